@@ -1,0 +1,91 @@
+#pragma once
+
+#include "leaguedb/filebuffer.h"
+#include "leaguedb/reporter.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace gamesheet {
+
+// GSUMMARY.DB, the event log of the last played game: an 11-byte header, then
+// events of 11 bytes each, back to back. Every field is one unsigned byte.
+//
+//   header: 3 home team index, 4 visitor team index (the rest not read)
+//
+//   event byte   goal (kind 1)     penalty (kind 2)   injury (kind 3)
+//   0            kind              kind               kind
+//   1            side              side               side
+//   2            scorer's slot     player's slot      player's slot
+//   3            first assist      reason code        injury code
+//   4            second assist     number 1           number 1
+//   5            goal type code    number 2           number 2
+//   6            number 1          number 3           number 3
+//   7            number 2          number 4
+//   8            number 3
+//
+// Kind 4 is an event the summary leaves out; any other kind is bad. Side 0 is
+// the home team and 1 the visitor. An assist slot of 255 means no player, and a
+// first assist of 255 means no assist at all.
+inline constexpr std::size_t homeTeamIndexOffset = 3;
+inline constexpr std::size_t visitorTeamIndexOffset = 4;
+inline constexpr std::size_t eventLogMinimumSize = visitorTeamIndexOffset + 1;
+inline constexpr std::size_t firstEventOffset = 11;
+inline constexpr std::size_t eventRecordSize = 11;
+
+inline constexpr std::size_t eventKindOffset = 0;
+inline constexpr std::size_t eventSideOffset = 1;
+inline constexpr std::size_t eventPlayerSlotOffset = 2;
+inline constexpr std::size_t goalFirstAssistOffset = 3;
+inline constexpr std::size_t goalSecondAssistOffset = 4;
+inline constexpr std::size_t goalTypeOffset = 5;
+inline constexpr std::size_t goalNumbersOffset = 6;
+inline constexpr std::size_t penaltyReasonOffset = 3;
+inline constexpr std::size_t penaltyNumbersOffset = 4;
+inline constexpr std::size_t injuryCodeOffset = 3;
+inline constexpr std::size_t injuryNumbersOffset = 4;
+
+inline constexpr std::uint8_t noAssist = 255;
+inline constexpr std::uint8_t homeSide = 0;
+inline constexpr std::uint8_t visitorSide = 1;
+
+enum class EventKind : std::uint8_t { goal = 1, penalty = 2, injury = 3, leftOut = 4 };
+
+// One goal, penalty or injury as the walk hands it on. Sides and codes are
+// passed on untested.
+struct GameEvent {
+    EventKind kind = EventKind::goal;
+    std::size_t offset = 0; // where the event starts in GSUMMARY.DB
+    std::uint8_t side = 0;
+    std::uint8_t playerSlot = 0;
+    std::optional<std::uint8_t> firstAssist;
+    std::optional<std::uint8_t> secondAssist;
+    std::uint8_t code = 0;
+    std::array<std::uint8_t, 4> numbers{};
+    std::size_t numberCount = 0;
+};
+
+const char* eventKindName(EventKind kind);
+
+// A read-only view of the loaded GSUMMARY.DB.
+class GameEventLog {
+public:
+    explicit GameEventLog(const leaguedb::FileBuffer& log) : log_(log.reader()) {}
+
+    std::optional<std::uint8_t> homeTeamIndex() const { return log_.u8(homeTeamIndexOffset); }
+    std::optional<std::uint8_t> visitorTeamIndex() const { return log_.u8(visitorTeamIndexOffset); }
+
+    // Calls `handler` for every goal, penalty and injury, in file order. A bad
+    // kind prints "Bad input!" on the console and the walk goes on 11 bytes
+    // later. The walk ends once fewer than two bytes are left; an event cut short
+    // by the end of the file before the bytes it needs is left out and reported.
+    void walkEvents(const std::function<void(const GameEvent&)>& handler, leaguedb::Reporter& reporter) const;
+
+private:
+    leaguedb::ByteReader log_;
+};
+
+} // namespace gamesheet

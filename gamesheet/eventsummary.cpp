@@ -1,0 +1,271 @@
+#include "eventsummary.h"
+
+#include "eventlog.h"
+#include "leaguedb/playername.h"
+#include "leaguedb/teamdb.h"
+
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace gamesheet {
+
+using leaguedb::FileBuffer;
+using leaguedb::Reporter;
+
+const char* goalTypeLabel(std::uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return "ES:";
+    case 2:
+        return "SH:";
+    case 4:
+        return "PP:";
+    case 9:
+        return "EN:";
+    case 10:
+        return "SE:";
+    case 12:
+        return "PE:";
+    default:
+        return nullptr;
+    }
+}
+
+const char* penaltyReasonLabel(std::uint8_t code)
+{
+    // Code 1 has no label; 4, 15 and 16 repeat the labels of 0, 11 and 12.
+    static constexpr std::array<const char*, 18> labels{
+        "Roughing:",      "",
+        "Charching:",     "Slashing:",
+        "Roughing:",      "Crosscheking:",
+        "Hooking:",       "Tripping:",
+        "Interference:",  "Holding:",
+        "Highsticking:",  "Boarding:",
+        "Elbowing:",      "Abuse of offical:",
+        "Checking from behind:", "Boarding:",
+        "Elbowing:",      "Penalty shot:",
+    };
+    if (code == 1 || code >= labels.size())
+        return nullptr;
+    return labels.at(code);
+}
+
+const char* injuryLabel(std::uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return "GFG:";
+    case 255:
+        return "GFP:";
+    default:
+        return nullptr;
+    }
+}
+
+bool checkEventSummaryFiles(const FileBuffer& eventLog, const FileBuffer& teams, Reporter& reporter)
+{
+    bool usable = true;
+    if (teams.bytes.size() < leaguedb::teamsFileMinimumSize) {
+        reporter.problem("TEAMS.DB", "the file is " + std::to_string(teams.bytes.size()) +
+                                         " bytes long; the event summary needs at least " +
+                                         std::to_string(leaguedb::teamsFileMinimumSize));
+        usable = false;
+    }
+    const GameEventLog log(eventLog);
+    const auto home = log.homeTeamIndex();
+    const auto visitor = log.visitorTeamIndex();
+    if (!home || !visitor) {
+        reporter.problem("GSUMMARY.DB", "the file is " + std::to_string(eventLog.bytes.size()) +
+                                            " bytes long; the team indexes need at least " +
+                                            std::to_string(eventLogMinimumSize));
+        return false;
+    }
+    for (const auto& [index, which] : {std::pair{*home, "home"}, std::pair{*visitor, "visitor"}}) {
+        if (!leaguedb::isTeamIndex(index)) {
+            reporter.problem("GSUMMARY.DB", std::string(which) + " team index " + std::to_string(index) +
+                                                " names no team (TEAMS.DB holds teams 0 to 25)");
+            usable = false;
+        }
+    }
+    return usable;
+}
+
+namespace {
+
+// Writes the entries of one summary; the event team carries over from one
+// entry to the next and changes only with a valid side.
+class EventSummaryWriter {
+public:
+    EventSummaryWriter(const FileBuffer& keys, const FileBuffer& teams, int homeTeam, int visitorTeam,
+                       std::string homeAbbreviation, std::string visitorAbbreviation, std::ostream& report,
+                       Reporter& reporter)
+        : keys_(keys), teams_(teams), homeTeam_(homeTeam), visitorTeam_(visitorTeam),
+          homeAbbreviation_(std::move(homeAbbreviation)), visitorAbbreviation_(std::move(visitorAbbreviation)),
+          eventTeam_(homeTeam), report_(report), reporter_(reporter)
+    {
+    }
+
+    void writeTeamLine() { report_ << homeAbbreviation_ << ':' << visitorAbbreviation_; }
+
+    void writeEntry(const GameEvent& event)
+    {
+        switch (event.kind) {
+        case EventKind::goal:
+            report_ << "\nGoal";
+            writeTeamGroup(event, "Bad input for home or visitor team!\n");
+            writeNameGroup(event, event.playerSlot);
+            writeAssistGroup(event, event.firstAssist);
+            writeAssistGroup(event, event.secondAssist);
+            writeLabel(goalTypeLabel(event.code), "Bad input for N/YV/AV\n");
+            break;
+        case EventKind::penalty:
+            report_ << "\nPenalty";
+            writeTeamGroup(event, "Bad input for home or visitor team!\n");
+            writeNameGroup(event, event.playerSlot);
+            writeLabel(penaltyReasonLabel(event.code), "Bad input in penalty reason!\n");
+            break;
+        default:
+            report_ << "\nInjury";
+            writeTeamGroup(event, "Bad input for home or visitor injury!\n");
+            writeNameGroup(event, event.playerSlot);
+            writeLabel(injuryLabel(event.code), "Bad input for N/YV/AV\n");
+            break;
+        }
+        writeNumbers(event);
+    }
+
+private:
+    void writeTeamGroup(const GameEvent& event, const char* badSideMessage)
+    {
+        if (event.side == homeSide) {
+            eventTeam_ = homeTeam_;
+            report_ << ':' << homeAbbreviation_ << ':';
+        } else if (event.side == visitorSide) {
+            eventTeam_ = visitorTeam_;
+            report_ << ':' << visitorAbbreviation_ << ':';
+        } else {
+            reporter_.console() << badSideMessage;
+        }
+    }
+
+    void writeAssistGroup(const GameEvent& event, std::optional<std::uint8_t> assist)
+    {
+        if (assist)
+            writeNameGroup(event, *assist);
+        else
+            report_ << "NA:";
+    }
+
+    // The player's printed name and ":"; nothing for a slot that names no
+    // roster place or a name that runs past KEY.DB (each reported).
+    void writeNameGroup(const GameEvent& event, std::uint8_t slot)
+    {
+        const std::string where =
+            std::string("the ") + eventKindName(event.kind) + " at offset " + std::to_string(event.offset);
+        if (slot >= leaguedb::rosterSlotCount) {
+            reporter_.problem("GSUMMARY.DB", where + " names player slot " + std::to_string(slot) +
+                                                 ", which is no roster slot (0 to 27); the name is left out");
+            return;
+        }
+        const std::size_t slotOffset = leaguedb::rosterSlotOffset(slot);
+        const auto name = leaguedb::lookupPlayerName(teams_, keys_, eventTeam_, slotOffset);
+        if (!name) {
+            const auto keyOffset = leaguedb::rosterKeyOffset(teams_, eventTeam_, slotOffset);
+            reporter_.problem("KEY.DB", "team " + std::to_string(eventTeam_) + " slot " + std::to_string(slot) +
+                                            " (" + where + " of GSUMMARY.DB): the name record at key offset " +
+                                            std::to_string(keyOffset.value_or(0)) +
+                                            " runs past the end of the file (" + std::to_string(keys_.bytes.size()) +
+                                            " bytes); the name is left out");
+            return;
+        }
+        report_ << leaguedb::printedName(*name) << ':';
+    }
+
+    void writeLabel(const char* label, const char* badCodeMessage)
+    {
+        if (label)
+            report_ << label;
+        else
+            reporter_.console() << badCodeMessage;
+    }
+
+    // Numbers in plain decimal, the last one with at least two digits.
+    void writeNumbers(const GameEvent& event)
+    {
+        for (std::size_t i = 0; i < event.numberCount; ++i) {
+            const unsigned number = event.numbers.at(i);
+            if (i + 1 < event.numberCount)
+                report_ << number << ':';
+            else
+                report_ << (number <= 9 ? "0" : "") << number;
+        }
+    }
+
+    const FileBuffer& keys_;
+    const FileBuffer& teams_;
+    int homeTeam_;
+    int visitorTeam_;
+    std::string homeAbbreviation_;
+    std::string visitorAbbreviation_;
+    int eventTeam_;
+    std::ostream& report_;
+    Reporter& reporter_;
+};
+
+} // namespace
+
+void writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys, const FileBuffer& teams,
+                       std::ostream& report, Reporter& reporter)
+{
+    const GameEventLog log(eventLog);
+    const auto home = log.homeTeamIndex();
+    const auto visitor = log.visitorTeamIndex();
+    const auto homeAbbreviation = home ? leaguedb::teamAbbreviation(teams, *home) : std::nullopt;
+    const auto visitorAbbreviation = visitor ? leaguedb::teamAbbreviation(teams, *visitor) : std::nullopt;
+    if (!homeAbbreviation || !visitorAbbreviation) {
+        checkEventSummaryFiles(eventLog, teams, reporter);
+        return;
+    }
+    // Before any event with a valid side, the event team is the home team.
+    EventSummaryWriter writer(keys, teams, *home, *visitor, *homeAbbreviation, *visitorAbbreviation, report,
+                              reporter);
+    writer.writeTeamLine();
+    log.walkEvents([&writer](const GameEvent& event) { writer.writeEntry(event); }, reporter);
+}
+
+int gsummary()
+{
+    Reporter reporter("gamesheet", std::cout, std::cerr);
+    auto eventLog =
+        leaguedb::readWholeFile("GSUMMARY.DB", "Could not open GSUMMARY.DB", "GSUMMARY.DB opened successfully",
+                                reporter);
+    auto keys = leaguedb::readWholeFile("KEY.DB", "Could not open KEY.DB", "KEY.DB opened successfully", reporter);
+    if (keys)
+        keys->closeStream();
+    auto teams = leaguedb::readWholeFile("TEAMS.DB", "Could not open specified TEAMS.DB",
+                                         "TEAMS.DB opened successfully", reporter);
+    if (teams)
+        teams->closeStream();
+    // The summary is written from all three files or not at all.
+    if (!eventLog || !keys || !teams)
+        return 1;
+    if (!checkEventSummaryFiles(*eventLog, *teams, reporter))
+        return 1;
+
+    std::ofstream report("gamesummarystats.txt", std::ios::out | std::ios::trunc);
+    if (!report)
+        reporter.problem("gamesummarystats.txt", "cannot be created; the event summary is lost");
+    writeEventSummary(*eventLog, *keys, *teams, report, reporter);
+    if (report.is_open()) {
+        report.close();
+        if (report.fail())
+            reporter.problem("gamesummarystats.txt", "could not be written whole (disk full?)");
+    }
+    return reporter.exitStatus();
+}
+
+} // namespace gamesheet

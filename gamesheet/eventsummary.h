@@ -1,0 +1,33 @@
+#pragma once
+
+#include "leaguedb/filebuffer.h"
+#include "leaguedb/reporter.h"
+
+#include <cstdint>
+#include <ostream>
+
+namespace gamesheet {
+
+// The labels the summary writes for a code, or nullptr for a code outside its
+// table (the entry then has no label and the console gets a message).
+const char* goalTypeLabel(std::uint8_t code);
+const char* penaltyReasonLabel(std::uint8_t code);
+const char* injuryLabel(std::uint8_t code);
+
+// True when the event log and TEAMS.DB hold the two teams the summary needs;
+// each problem gets its own line.
+bool checkEventSummaryFiles(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& teams,
+                            leaguedb::Reporter& reporter);
+
+// Writes the event summary of `eventLog` to `report`: the team line, then one
+// entry for every goal, penalty and injury. The messages about bad bytes go to
+// the reporter's console, in the order the entries are written.
+void writeEventSummary(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& keys,
+                       const leaguedb::FileBuffer& teams, std::ostream& report, leaguedb::Reporter& reporter);
+
+// Loads its own GSUMMARY.DB, KEY.DB and TEAMS.DB from the current folder and
+// writes gamesummarystats.txt. Returns 0, or 1 when a file was missing or
+// damaged or the report could not be written.
+int gsummary();
+
+} // namespace gamesheet

@@ -1,0 +1,87 @@
+#include "gamesheet.h"
+
+#include "boxscore.h"
+#include "eventsummary.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace gamesheet {
+
+std::optional<GameSheetRun> loadGameFiles(leaguedb::Reporter& reporter)
+{
+    auto gameSave = leaguedb::readWholeFile("GAME.SAV", "Could not open GAME.SAV", "GAME.SAV opened successfully",
+                                            reporter);
+    auto keys =
+        leaguedb::readWholeFile("KEY.DB", "Could not open specified file2", "KEY.DB opened successfully", reporter);
+    auto teams =
+        leaguedb::readWholeFile("TEAMS.DB", "Could not open TEAMS.DB", "TEAMS.DB opened successfully", reporter);
+    auto eventLog = leaguedb::readWholeFile("GSUMMARY.DB", "Could not open GSUMMARY.DB",
+                                            "GSUMMARY.DB opened successfully", reporter);
+    if (!gameSave || !keys || !teams || !eventLog)
+        return std::nullopt;
+    GameSheetRun run;
+    run.gameSave = std::move(*gameSave);
+    run.keys = std::move(*keys);
+    run.teams = std::move(*teams);
+    run.eventLog = std::move(*eventLog);
+    run.reporter = &reporter;
+    return run;
+}
+
+void askGameIdAndRound(GameSheetRun& run, std::istream& input)
+{
+    std::ostream& console = run.reporter->console();
+    console << "Enter gameid: " << std::flush;
+    input >> run.gameId;
+    console << "Enter round: " << std::flush;
+    input >> run.round;
+}
+
+namespace {
+
+// The box score is a text file: each "\n" becomes the platform's line end.
+std::ofstream createBoxScore(leaguedb::Reporter& reporter)
+{
+    std::ofstream boxScore("gamestats.txt", std::ios::out | std::ios::trunc);
+    if (!boxScore)
+        reporter.problem("gamestats.txt", "cannot be created; the box score is lost");
+    return boxScore;
+}
+
+void closeBoxScore(std::ofstream& boxScore, leaguedb::Reporter& reporter)
+{
+    if (!boxScore.is_open())
+        return;
+    boxScore.close();
+    if (boxScore.fail())
+        reporter.problem("gamestats.txt", "could not be written whole (disk full?)");
+}
+
+} // namespace
+
+int runGameSheet(std::istream& input)
+{
+    leaguedb::Reporter reporter("gamesheet", std::cout, std::cerr);
+    auto loaded = loadGameFiles(reporter);
+    if (!loaded)
+        return 1;
+    GameSheetRun& run = *loaded;
+    if (!identifyTeams(run))
+        return 1;
+
+    std::ofstream boxScore = createBoxScore(reporter);
+    run.boxScore = &boxScore;
+    askGameIdAndRound(run, input);
+    writeIdentificationLines(run);
+    writeTeamTotals(run);
+    writeSkaterLines(run);
+    writeGoalieLines(run);
+    writeClosingLine(run);
+
+    const int summaryStatus = gsummary();
+    closeBoxScore(boxScore, reporter);
+    return summaryStatus != 0 ? 1 : reporter.exitStatus();
+}
+
+} // namespace gamesheet

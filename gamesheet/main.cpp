@@ -1,0 +1,10 @@
+#include "gamesheet.h"
+#include "leaguedb/filebuffer.h"
+
+#include <iostream>
+
+int main()
+{
+    leaguedb::ignoreFileSizeSignal();
+    return gamesheet::runGameSheet(std::cin);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "leaguedb/bytereader.h"
+#include "leaguedb/reporter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace leaguedb {
+
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using FileStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// The whole content of one database file as loaded: exactly its bytes, its
+// size, and the read stream that loaded it (open until its owner closes it).
+struct FileBuffer {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t size = 0;
+    FileStream stream;
+
+    FileBuffer() = default;
+    // A buffer made in memory (tests, fuzzing): no stream behind it.
+    explicit FileBuffer(std::vector<std::uint8_t> content);
+
+    ByteReader reader() const { return ByteReader(std::span<const std::uint8_t>(bytes)); }
+
+    // Stores one byte; false (and nothing changed) when the offset lies outside.
+    bool storeByte(std::size_t offset, std::uint8_t value);
+
+    void closeStream() { stream.reset(); }
+};
+
+// The size in bytes of an open stream; its position is the same afterwards.
+// -1 when the size cannot be taken or does not fit a signed 32-bit count.
+std::int32_t getFileSize(std::FILE* stream);
+
+// Opens `name` for binary reading and prints exactly one status line for the
+// open. Nothing when the open fails (the failure line said so) or when the
+// file cannot be read whole (a problem line on the error stream said so).
+std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
+                                        std::string_view successLine, Reporter& reporter);
+
+// Puts the whole buffer back into `name` without ever leaving it half written:
+// the bytes go to a new file beside it, are flushed to disk, and then replace
+// the old file in one rename. The failure line is printed when the write
+// cannot start (the file may not be written, no file can be made beside it),
+// the success line otherwise. True when `name` now holds the buffer; on any
+// failure the old file is left as it was and no temporary file remains.
+bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer, std::string_view failureLine,
+                    std::string_view successLine, Reporter& reporter);
+
+// Ignores the signal that a write beyond the file size limit raises, so that
+// such a write fails with an error the program reports instead of ending it.
+void ignoreFileSizeSignal();
+
+} // namespace leaguedb

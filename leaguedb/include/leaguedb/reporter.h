@@ -1,0 +1,46 @@
+#pragma once
+
+#include <ostream>
+#include <utility>
+#include <string>
+#include <string_view>
+
+namespace leaguedb {
+
+// Where a program speaks. The console carries the texts the game's tools have
+// always printed (status lines, prompts, the messages about bad bytes); the
+// error stream carries what we add about a damaged or unwritable file, one
+// line each, and any such line makes the run end with exit status 1.
+class Reporter {
+public:
+    Reporter(std::string program, std::ostream& console, std::ostream& errors)
+        : program_(std::move(program)), console_(console), errors_(errors)
+    {
+    }
+
+    std::ostream& console() { return console_; }
+
+    // A status line: the text, a line end and a flush.
+    void statusLine(std::string_view line)
+    {
+        console_ << line << std::endl;
+    }
+
+    // One line on the error stream: "program: FILE: what".
+    void problem(std::string_view file, std::string_view what)
+    {
+        errors_ << program_ << ": " << file << ": " << what << std::endl;
+        failed_ = true;
+    }
+
+    bool failed() const { return failed_; }
+    int exitStatus() const { return failed_ ? 1 : 0; }
+
+private:
+    std::string program_;
+    std::ostream& console_;
+    std::ostream& errors_;
+    bool failed_ = false;
+};
+
+} // namespace leaguedb

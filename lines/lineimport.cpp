@@ -1,0 +1,46 @@
+// lineimport: reads the lines text format from importlines.txt into the lines
+// blocks of TEAMS.DB, writes TEAMS.DB back and waits for the operator.
+#include "linesformat.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// Every field, or nothing: a lines block byte is only written from a field
+// that was read.
+std::optional<lines::FieldTable> readImportFile(leaguedb::Reporter& reporter)
+{
+    std::ifstream in("importlines.txt"); // text mode: CR LF reads as a line feed
+    if (!in) {
+        reporter.problem("importlines.txt", "cannot be opened; TEAMS.DB was left unchanged");
+        return std::nullopt;
+    }
+    lines::FieldTable fields = lines::readLinesFields(in);
+    if (fields.count < lines::linesFieldCount) {
+        reporter.problem("importlines.txt", "the file ends after " + std::to_string(fields.count) + " of its " +
+                                                std::to_string(lines::linesFieldCount) +
+                                                " fields; TEAMS.DB was left unchanged");
+        return std::nullopt;
+    }
+    return fields;
+}
+
+} // namespace
+
+int main()
+{
+    leaguedb::ignoreFileSizeSignal();
+    leaguedb::Reporter reporter("lineimport", std::cout, std::cerr);
+    auto teams = lines::loadTeamsForLines(reporter);
+    bool imported = false;
+    if (teams) {
+        if (const auto fields = readImportFile(reporter)) {
+            lines::storeLinesFields(*fields, *teams);
+            imported = lines::putTeamsBack(*teams, reporter);
+        }
+    }
+    lines::waitForOperator(std::cin);
+    return imported && !reporter.failed() ? 0 : 1;
+}
