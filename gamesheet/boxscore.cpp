@@ -249,7 +249,7 @@ bool identifyTeams(GameSheetRun& run)
     bool usable = checkMinimumSize(run.gameSave, "GAME.SAV", gameSaveMinimumSize, "the box score", reporter);
     usable = checkMinimumSize(run.teams, "TEAMS.DB", leaguedb::teamsFileMinimumSize, "the box score", reporter) &&
              usable;
-    if (!checkMinimumSize(run.eventLog, "GSUMMARY.DB", eventLogMinimumSize, "the team indexes", reporter))
+    if (!checkMinimumSize(run.eventLog, "GSUMMARY.DB", eventLogMinimumSize, "the header with the team indexes", reporter))
         return false;
     const GameEventLog log(run.eventLog);
     const auto home = checkTeamIndex(log.homeTeamIndex(), "home", reporter);

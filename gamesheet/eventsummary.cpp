@@ -80,7 +80,7 @@ bool checkEventSummaryFiles(const FileBuffer& eventLog, const FileBuffer& teams,
     const auto visitor = log.visitorTeamIndex();
     if (!home || !visitor) {
         reporter.problem("GSUMMARY.DB", "the file is " + std::to_string(eventLog.bytes.size()) +
-                                            " bytes long; the team indexes need at least " +
+                                            " bytes long; the header with the team indexes needs at least " +
                                             std::to_string(eventLogMinimumSize));
         return false;
     }

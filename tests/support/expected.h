@@ -1,0 +1,21 @@
+#pragma once
+
+// Console texts that many end-to-end checks share.
+
+#include <string>
+
+namespace testsupport {
+
+inline const std::string gamesheetLoadLines = "GAME.SAV opened successfully\n"
+                                              "KEY.DB opened successfully\n"
+                                              "TEAMS.DB opened successfully\n"
+                                              "GSUMMARY.DB opened successfully\n";
+inline const std::string gamesheetPrompts = "Enter gameid: Enter round: ";
+inline const std::string summaryLoadLines = "GSUMMARY.DB opened successfully\n"
+                                            "KEY.DB opened successfully\n"
+                                            "TEAMS.DB opened successfully\n";
+// The console of a run of gamesheet on complete, well-formed files whose event
+// log prints no message.
+inline const std::string gamesheetConsole = gamesheetLoadLines + gamesheetPrompts + summaryLoadLines;
+
+} // namespace testsupport
