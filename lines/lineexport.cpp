@@ -27,10 +27,11 @@ int main()
     leaguedb::ignoreFileSizeSignal();
     leaguedb::Reporter reporter("lineexport", std::cout, std::cerr);
     const auto teams = lines::loadTeamsForLines(reporter);
+    bool putBack = false;
     if (teams) {
         writeExportFile(*teams, reporter);
-        lines::putTeamsBack(*teams, reporter);
+        putBack = lines::putTeamsBack(*teams, reporter);
     }
     lines::waitForOperator(std::cin);
-    return teams && !reporter.failed() ? 0 : 1;
+    return putBack && !reporter.failed() ? 0 : 1;
 }

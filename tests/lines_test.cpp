@@ -1,1 +1,416 @@
+// lineexport and lineimport run for real on fixture TEAMS.DB files.
+
+#include "leaguebuilder.h"
+#include "linesformat.h"
+#include "programrun.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+using namespace fixtures;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string readLine = "TEAMS.DB opened successfully for reading\n";
+const std::string writeLine = "TEAMS.DB opened successfully for writing\n";
+const std::string bothStatusLines = readLine + writeLine;
+
+std::string abbreviationOf(int team) { return "T" + std::string(team < 10 ? "0" : "") + std::to_string(team); }
+
+// 26 teams: team 0's lines block is all zero, team 1's holds 255s, team 2's
+// abbreviation holds a NUL byte; bytes beyond the 26th record and bytes the
+// programs never read carry values of their own.
+TeamsFile linesLeague()
+{
+    TeamsFile teams;
+    for (int team = 0; team < 26; ++team) {
+        teams.abbreviation(team, abbreviationOf(team));
+        std::array<std::uint8_t, 48> block{};
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block.at(i) = team == 0 ? 0 : static_cast<std::uint8_t>((team * 7 + i * 13) % 256);
+        if (team == 1)
+            block.at(0) = block.at(47) = 255;
+        teams.linesBlock(team, block);
+        teams.unreadByte(team, 40, 0x0A).unreadByte(team, 600, 0x0D).unreadByte(team, 601, 0x1A);
+    }
+    teams.abbreviation(2, "A\0C"s);
+    teams.appendBytes({0x0D, 0x0A, 0x1A, 0xFF, 0x00, 0x42});
+    return teams;
+}
+
+std::string exportLine(const std::string& abbreviation, const TeamsFile& teams, int team)
+{
+    std::string line = abbreviation + ":";
+    for (std::size_t i = 0; i < 48; ++i)
+        line += std::to_string(teams.bytes().at(744 * team + 188 + i)) + ":";
+    return line + "\n";
+}
+
+class LinesRunTest : public ::testing::Test {
+protected:
+    void writeTeams(const TeamsFile& teams) { writeBytes(folder.data() / "TEAMS.DB", teams.bytes()); }
+    std::string teamsFile() const { return readFile(folder.data() / "TEAMS.DB"); }
+    std::string dataFile(const char* name) const { return readFile(folder.data() / name); }
+    static std::string asText(const TeamsFile& teams) { return {teams.bytes().begin(), teams.bytes().end()}; }
+
+    RunResult runExport(const std::string& setup = "") { return runProgram(LINEEXPORT_PROGRAM, folder, "\n", setup); }
+    RunResult runImport(const std::string& setup = "") { return runProgram(LINEIMPORT_PROGRAM, folder, "\n", setup); }
+
+    TempFolder folder;
+};
+
+TEST_F(LinesRunTest, ExportWritesEveryTeamAndPutsTeamsBackUnchanged)
+{
+    const TeamsFile teams = linesLeague();
+    writeTeams(teams);
+    std::string zeroLine = "T00:";
+    for (int i = 0; i < 48; ++i)
+        zeroLine += "0:";
+    zeroLine += "\n";
+    ASSERT_EQ(zeroLine.size(), 101u);
+    std::string expected = zeroLine;
+    expected += "T01:255:20:33:46:59:72:85:98:111:124:137:150:163:176:189:202:215:228:241:254:11:24:37:50:63:76:89:"
+                "102:115:128:141:154:167:180:193:206:219:232:245:2:15:28:41:54:67:80:93:255:\n";
+    expected += exportLine("A\0C"s, teams, 2);
+    for (int team = 3; team < 26; ++team)
+        expected += exportLine(abbreviationOf(team), teams, team);
+
+    for (int time = 0; time < 2; ++time) { // two runs in a row write the same
+        const RunResult result = runExport();
+        EXPECT_EQ(result.out, bothStatusLines);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(dataFile("exportlines.txt"), expected);
+        EXPECT_EQ(teamsFile(), asText(teams));
+        EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt"}));
+    }
+}
+
+TEST_F(LinesRunTest, UnchangedExportImportsBackByteForByte)
+{
+    const TeamsFile teams = linesLeague();
+    writeTeams(teams);
+    ASSERT_EQ(runExport().exitStatus, 0);
+    const std::string exported = dataFile("exportlines.txt");
+    std::string withCrLf;
+    for (char c : exported)
+        withCrLf += c == '\n' ? "\r\n" : std::string(1, c);
+    for (const std::string& text : {exported, withCrLf}) {
+        writeFile(folder.data() / "importlines.txt", text);
+        const RunResult result = runImport();
+        EXPECT_EQ(result.out, bothStatusLines);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(teamsFile(), asText(teams));
+    }
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
+}
+
+// An import text in the export's shape: every value field of team t holds
+// `value(t, i)`, and `abbreviation(t)` stands first.
+std::string importText(std::string (*value)(int, int))
+{
+    std::string text;
+    for (int team = 0; team < 26; ++team) {
+        text += abbreviationOf(team) + ":";
+        for (int i = 0; i < 48; ++i)
+            text += value(team, i) + ":";
+        text += "\n";
+    }
+    return text;
+}
+
+std::string plainValue(int team, int i) { return std::to_string((team + i) % 100); }
+
+TeamsFile withPlainValues(TeamsFile teams)
+{
+    for (int team = 0; team < 26; ++team)
+        for (int i = 0; i < 48; ++i)
+            teams.linesBlockByte(team, static_cast<std::size_t>(i), static_cast<std::uint8_t>((team + i) % 100));
+    return teams;
+}
+
+// What one field's text stores.
+struct FieldCase {
+    std::string text;
+    std::uint8_t stored;
+};
+
+const std::array<FieldCase, 16> fieldCases{{
+    {"300", 44},
+    {"-1", 255},
+    {"256", 0},
+    {"", 0},
+    {"   12", 12},
+    {"\t\v\f\r 13", 13},
+    {"14abc", 14},
+    {"+15", 15},
+    {"- 5", 0},
+    {"--5", 0},
+    {"abc", 0},
+    {"2147483647", 255},
+    {"-2147483648", 0},
+    {"99999999999999999999", 255},  // beyond the 32-bit range: 2147483647
+    {"-99999999999999999999", 0},   // -2147483648
+    {"7 8", 7},
+}};
+
+TEST_F(LinesRunTest, EachFieldStoresTheLowByteOfItsNumber)
+{
+    const TeamsFile teams = linesLeague();
+    writeTeams(teams);
+    // Team 5 carries the cases in its first value fields; team 0's line
+    // names another team, which changes nothing.
+    std::string text = importText([](int team, int i) {
+        if (team == 5 && i < static_cast<int>(fieldCases.size()))
+            return fieldCases.at(static_cast<std::size_t>(i)).text;
+        return plainValue(team, i);
+    });
+    text.replace(0, 3, "T09");
+    writeFile(folder.data() / "importlines.txt", text);
+
+    TeamsFile expected = withPlainValues(teams);
+    for (std::size_t i = 0; i < fieldCases.size(); ++i)
+        expected.linesBlockByte(5, i, fieldCases.at(i).stored);
+    const RunResult result = runImport();
+    EXPECT_EQ(result.out, bothStatusLines);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(teamsFile(), asText(expected));
+}
+
+TEST(LinesFormat, FieldValueByTheFourSteps)
+{
+    for (const FieldCase& c : fieldCases)
+        EXPECT_EQ(static_cast<std::uint8_t>(lines::fieldValue(c.text) & 0xFF), c.stored) << c.text;
+    EXPECT_EQ(lines::fieldValue("99999999999"), 2147483647);
+    EXPECT_EQ(lines::fieldValue("-2147483649"), -2147483647 - 1);
+    EXPECT_EQ(lines::fieldValue("\n-42x"), -42);
+}
+
+// How the whole text is cut into fields.
+struct TextCase {
+    const char* name;
+    std::string (*edit)(std::string text);
+    void (*expect)(TeamsFile& teams);
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
+class ImportTextTest : public LinesRunTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(ImportTextTest, FieldsAreCountedAcrossTheWholeFile)
+{
+    const TeamsFile teams = linesLeague();
+    writeTeams(teams);
+    writeFile(folder.data() / "importlines.txt", GetParam().edit(importText(plainValue)));
+    TeamsFile expected = withPlainValues(teams);
+    GetParam().expect(expected);
+    const RunResult result = runImport();
+    EXPECT_EQ(result.out, bothStatusLines);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(teamsFile(), asText(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinesImport, ImportTextTest,
+    ::testing::Values(
+        TextCase{"LinesAfterTheLastChangeNothing",
+                 [](std::string text) { return text + "T99:1:2:3:\nmore text\n"; }, [](TeamsFile&) {}},
+        TextCase{"NoFinalLineEnd", [](std::string text) { return text.substr(0, text.size() - 1); },
+                 [](TeamsFile&) {}},
+        TextCase{"LastValueWithoutItsColon",
+                 [](std::string text) { return text.substr(0, text.size() - 2); }, [](TeamsFile&) {}},
+        // Team 3's line has one value too many: from team 4 on, every line's
+        // first value is its own line end and abbreviation (0), and every
+        // other value moves one byte on.
+        TextCase{"ExtraValueShiftsEveryLaterField",
+                 [](std::string text) {
+                     const std::size_t team4 = text.find("\nT04:");
+                     return text.insert(team4, "99:");
+                 },
+                 [](TeamsFile& teams) {
+                     for (int team = 4; team < 26; ++team) {
+                         teams.linesBlockByte(team, 0, 0);
+                         for (int i = 1; i < 48; ++i)
+                             teams.linesBlockByte(team, static_cast<std::size_t>(i),
+                                                  static_cast<std::uint8_t>((team + i - 1) % 100));
+                     }
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files the lines programs refuse: TEAMS.DB is neither written nor replaced,
+// no output is made, and the program still waits before it ends with status 1.
+struct RefusedLines {
+    const char* name;
+    fs::path program;
+    void (*prepare)(const fs::path& data);
+    std::string console;
+    std::string errors;
+};
+
+void PrintTo(const RefusedLines& c, std::ostream* out) { *out << c.name; }
+
+class RefusedLinesTest : public LinesRunTest, public ::testing::WithParamInterface<RefusedLines> {};
+
+ino_t inodeOf(const fs::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_P(RefusedLinesTest, TeamsStaysAsItWas)
+{
+    writeTeams(linesLeague());
+    writeFile(folder.data() / "importlines.txt", importText(plainValue));
+    GetParam().prepare(folder.data());
+    const bool hadTeams = fs::exists(folder.data() / "TEAMS.DB");
+    const std::string before = hadTeams ? teamsFile() : "";
+    const ino_t inode = inodeOf(folder.data() / "TEAMS.DB");
+    const auto filesBefore = folder.dataFiles();
+
+    const RunResult result = runProgram(GetParam().program, folder, "\n");
+    EXPECT_EQ(result.out, GetParam().console);
+    EXPECT_EQ(result.err, GetParam().errors);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(folder.dataFiles(), filesBefore);
+    if (hadTeams) {
+        EXPECT_EQ(teamsFile(), before);
+        EXPECT_EQ(inodeOf(folder.data() / "TEAMS.DB"), inode) << "TEAMS.DB was rewritten";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedLinesTest,
+    ::testing::Values(
+        RefusedLines{"ExportWithoutTeams", LINEEXPORT_PROGRAM, [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
+                     "Could not open TEAMS.DB for reading\n", ""},
+        RefusedLines{"ImportWithoutTeams", LINEIMPORT_PROGRAM, [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
+                     "Could not open TEAMS.DB for reading\n", ""},
+        RefusedLines{"ExportOfShortTeams", LINEEXPORT_PROGRAM,
+                     [](const fs::path& data) { fs::resize_file(data / "TEAMS.DB", 19343); }, readLine,
+                     "lineexport: TEAMS.DB: the file is 19343 bytes long; the 26 team records need 19344; nothing "
+                     "was changed\n"},
+        RefusedLines{"ImportOfEmptyTeams", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) { fs::resize_file(data / "TEAMS.DB", 0); }, readLine,
+                     "lineimport: TEAMS.DB: the file is 0 bytes long; the 26 team records need 19344; nothing was "
+                     "changed\n"},
+        RefusedLines{"ImportWithoutImportFile", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) { fs::remove(data / "importlines.txt"); }, readLine,
+                     "lineimport: importlines.txt: cannot be opened; TEAMS.DB was left unchanged\n"},
+        RefusedLines{"ImportFileEndingAfter1000Fields", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         std::string text = readFile(data / "importlines.txt");
+                         std::size_t end = 0;
+                         for (int field = 0; field < 1000; ++field)
+                             end = text.find(':', end) + 1;
+                         writeFile(data / "importlines.txt", text.substr(0, end));
+                     },
+                     readLine,
+                     "lineimport: importlines.txt: the file ends after 1000 of its 1274 fields; TEAMS.DB was left "
+                     "unchanged\n"},
+        RefusedLines{"ImportFileOneFieldShort", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         std::string text = readFile(data / "importlines.txt");
+                         writeFile(data / "importlines.txt", text.substr(0, text.rfind(':', text.size() - 3) + 1));
+                     },
+                     readLine,
+                     "lineimport: importlines.txt: the file ends after 1273 of its 1274 fields; TEAMS.DB was left "
+                     "unchanged\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)
+{
+    const TeamsFile teams = linesLeague();
+    writeTeams(teams);
+    writeFile(folder.data() / "importlines.txt", importText(plainValue));
+    // A file size limit of 10 blocks (5 or 10 KiB) stops the 19,344-byte write midway.
+    const RunResult result = runImport("ulimit -f 10");
+    EXPECT_EQ(result.out, bothStatusLines);
+    EXPECT_EQ(result.err,
+              "lineimport: TEAMS.DB: the new content could not be written (disk full?); the file was left as it was\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(teamsFile(), asText(teams));
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"}));
+}
+
+// A TEAMS.DB the running user may not write, or a folder where no new file
+// may be made, is refused with the status line of a failed open for writing.
+TEST_F(LinesRunTest, TeamsThatMayNotBeWrittenIsRefused)
+{
+    const TeamsFile teams = linesLeague();
+    // Root may write anything: the programs then run as an ordinary user.
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (!asUser.empty() && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running as root without setpriv";
+    struct Case {
+        const char* name;
+        fs::perms teamsMode;
+        fs::perms folderMode;
+    };
+    for (const Case& c : {Case{"read-only TEAMS.DB", fs::perms(0444), fs::perms(0777)},
+                          Case{"read-only folder", fs::perms(0666), fs::perms(0555)}}) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(folder.data(), fs::perms::all);
+        writeTeams(teams);
+        writeFile(folder.data() / "importlines.txt", importText(plainValue));
+        fs::permissions(folder.data() / "TEAMS.DB", c.teamsMode);
+        fs::permissions(folder.data(), c.folderMode);
+        for (const char* program : {LINEIMPORT_PROGRAM, LINEEXPORT_PROGRAM}) {
+            fs::remove(folder.data() / "exportlines.txt");
+            const RunResult result = runProgram(program, folder, "\n", "", asUser);
+            EXPECT_EQ(result.out, readLine + "Could not open TEAMS.DB for writing\n") << program;
+            EXPECT_EQ(result.exitStatus, 1) << program;
+            EXPECT_EQ(teamsFile(), asText(teams));
+        }
+        fs::permissions(folder.data(), fs::perms::all);
+        for (const std::string& name : folder.dataFiles())
+            EXPECT_TRUE(name == "TEAMS.DB" || name == "importlines.txt" || name == "exportlines.txt") << name;
+    }
+}
+
+TEST_F(LinesRunTest, ReplacedTeamsKeepsItsPermissionBits)
+{
+    writeTeams(linesLeague());
+    writeFile(folder.data() / "importlines.txt", importText(plainValue));
+    fs::permissions(folder.data() / "TEAMS.DB", fs::perms(0640));
+    ASSERT_EQ(runImport().exitStatus, 0);
+    EXPECT_EQ(fs::status(folder.data() / "TEAMS.DB").permissions(), fs::perms(0640));
+    EXPECT_EQ(teamsFile(), asText(withPlainValues(linesLeague())));
+}
+
+TEST_F(LinesRunTest, ExportFileThatCannotBeWrittenIsReported)
+{
+    const TeamsFile teams = linesLeague();
+    struct Case {
+        const char* name;
+        void (*prepare)(const fs::path& data);
+        std::string error;
+    };
+    for (const Case& c : {Case{"a folder in its place", [](const fs::path& data) { fs::create_directory(data / "exportlines.txt"); },
+                               "lineexport: exportlines.txt: cannot be created; the lines were not exported\n"},
+                          Case{"a full disk",
+                               [](const fs::path& data) { fs::create_symlink("/dev/full", data / "exportlines.txt"); },
+                               "lineexport: exportlines.txt: could not be written whole (disk full?)\n"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.data() / "exportlines.txt");
+        writeTeams(teams);
+        c.prepare(folder.data());
+        const RunResult result = runExport();
+        EXPECT_EQ(result.out, bothStatusLines);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(teamsFile(), asText(teams));
+    }
+}
+
+} // namespace

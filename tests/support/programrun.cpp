@@ -60,7 +60,7 @@ std::vector<std::string> TempFolder::dataFiles() const
 }
 
 RunResult runProgram(const fs::path& program, const TempFolder& folder, const std::string& input,
-                     const std::string& shellSetup)
+                     const std::string& shellSetup, const std::string& launcher)
 {
     const fs::path inputFile = folder.root() / "stdin";
     const fs::path outFile = folder.root() / "stdout";
@@ -69,7 +69,7 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     std::string command = "cd " + quoted(folder.data()) + " && ";
     if (!shellSetup.empty())
         command += shellSetup + "; ";
-    command += "exec " + quoted(program) + " < " + quoted(inputFile) + " > " + quoted(outFile) + " 2> " +
+    command += "exec " + launcher + " " + quoted(program) + " < " + quoted(inputFile) + " > " + quoted(outFile) + " 2> " +
                quoted(errFile);
     const int status = std::system(command.c_str());
     RunResult result;

@@ -35,9 +35,10 @@ struct RunResult {
 };
 
 // Runs `program` in `folder.data()` with `input` on standard input. `shellSetup`
-// runs in the same shell first (for instance "ulimit -f 20").
+// runs in the same shell first (for instance "ulimit -f 20"); `launcher` is a
+// command that starts the program (for instance one that drops privileges).
 RunResult runProgram(const std::filesystem::path& program, const TempFolder& folder, const std::string& input,
-                     const std::string& shellSetup = "");
+                     const std::string& shellSetup = "", const std::string& launcher = "");
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& content);
