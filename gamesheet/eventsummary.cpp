@@ -164,10 +164,11 @@ private:
     // roster place or a name that runs past KEY.DB (each reported).
     void writeNameGroup(const GameEvent& event, std::uint8_t slot)
     {
-        const std::string where =
-            std::string("the ") + eventKindName(event.kind) + " at offset " + std::to_string(event.offset);
+        const auto where = [&event] {
+            return std::string("the ") + eventKindName(event.kind) + " at offset " + std::to_string(event.offset);
+        };
         if (slot >= leaguedb::rosterSlotCount) {
-            reporter_.problem("GSUMMARY.DB", where + " names player slot " + std::to_string(slot) +
+            reporter_.problem("GSUMMARY.DB", where() + " names player slot " + std::to_string(slot) +
                                                  ", which is no roster slot (0 to 27); the name is left out");
             return;
         }
@@ -176,7 +177,7 @@ private:
         if (!name) {
             const auto keyOffset = leaguedb::rosterKeyOffset(teams_, eventTeam_, slotOffset);
             reporter_.problem("KEY.DB", "team " + std::to_string(eventTeam_) + " slot " + std::to_string(slot) +
-                                            " (" + where + " of GSUMMARY.DB): the name record at key offset " +
+                                            " (" + where() + " of GSUMMARY.DB): the name record at key offset " +
                                             std::to_string(keyOffset.value_or(0)) +
                                             " runs past the end of the file (" + std::to_string(keys_.bytes.size()) +
                                             " bytes); the name is left out");
