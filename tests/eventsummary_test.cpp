@@ -241,16 +241,29 @@ TEST_F(SummaryRunTest, NameRunningPastKeysIsReportedAndLeftOut)
     EXPECT_EQ(summary(), "HOM:VIS\nPenalty:HOM:Holding:1:2:3:04\nPenalty:HOM:F2 L2:Holding:1:2:3:05");
 }
 
-TEST_F(SummaryRunTest, SummaryThatCannotBeCreatedIsReported)
+TEST_F(SummaryRunTest, SummaryThatCannotBeWrittenIsReported)
 {
     League league = exampleLeague();
     league.events.goal(home, 0, 255, 0, 3, 1, 2, 3);
-    std::filesystem::create_directory(folder.data() / "gamesummarystats.txt");
-    const RunResult result = run(league);
-    EXPECT_EQ(result.out, gamesheetConsole + "Bad input for N/YV/AV\n");
-    EXPECT_EQ(result.err, "gamesheet: gamesummarystats.txt: cannot be created; the event summary is lost\n");
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(readFile(folder.data() / "gamestats.txt").find("END\n"), std::string::npos);
+    struct Case {
+        const char* name;
+        void (*prepare)(const std::filesystem::path& report);
+        std::string error;
+    };
+    for (const Case& c :
+         {Case{"a folder in its place", [](const auto& report) { std::filesystem::create_directory(report); },
+               "gamesheet: gamesummarystats.txt: cannot be created; the event summary is lost\n"},
+          Case{"a full disk", [](const auto& report) { std::filesystem::create_symlink("/dev/full", report); },
+               "gamesheet: gamesummarystats.txt: could not be written whole (disk full?)\n"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.data() / "gamesummarystats.txt");
+        c.prepare(folder.data() / "gamesummarystats.txt");
+        const RunResult result = run(league);
+        EXPECT_EQ(result.out, gamesheetConsole + "Bad input for N/YV/AV\n");
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_NE(readFile(folder.data() / "gamestats.txt").find("END\n"), std::string::npos);
+    }
 }
 
 // The summary writer on memory, for what its tables say.
