@@ -219,8 +219,8 @@ private:
 
 } // namespace
 
-void writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys, const FileBuffer& teams,
-                       std::ostream& report, Reporter& reporter)
+std::size_t writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys, const FileBuffer& teams,
+                              std::ostream& report, Reporter& reporter)
 {
     const GameEventLog log(eventLog);
     const auto home = log.homeTeamIndex();
@@ -229,13 +229,20 @@ void writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys, const
     const auto visitorAbbreviation = visitor ? leaguedb::teamAbbreviation(teams, *visitor) : std::nullopt;
     if (!homeAbbreviation || !visitorAbbreviation) {
         checkEventSummaryFiles(eventLog, teams, reporter);
-        return;
+        return 0;
     }
     // Before any event with a valid side, the event team is the home team.
     EventSummaryWriter writer(keys, teams, *home, *visitor, *homeAbbreviation, *visitorAbbreviation, report,
                               reporter);
     writer.writeTeamLine();
-    log.walkEvents([&writer](const GameEvent& event) { writer.writeEntry(event); }, reporter);
+    std::size_t entries = 0;
+    log.walkEvents(
+        [&writer, &entries](const GameEvent& event) {
+            writer.writeEntry(event);
+            ++entries;
+        },
+        reporter);
+    return entries;
 }
 
 int gsummary()

@@ -3,6 +3,7 @@
 #include "leaguedb/filebuffer.h"
 #include "leaguedb/reporter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
@@ -21,8 +22,9 @@ bool checkEventSummaryFiles(const leaguedb::FileBuffer& eventLog, const leaguedb
 
 // Writes the event summary of `eventLog` to `report`: the team line, then one
 // entry for every goal, penalty and injury. The messages about bad bytes go to
-// the reporter's console, in the order the entries are written.
-void writeEventSummary(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& keys,
+// the reporter's console, in the order the entries are written. Returns the
+// number of entries written.
+std::size_t writeEventSummary(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& keys,
                        const leaguedb::FileBuffer& teams, std::ostream& report, leaguedb::Reporter& reporter);
 
 // Loads its own GSUMMARY.DB, KEY.DB and TEAMS.DB from the current folder and
