@@ -25,40 +25,41 @@ EventShape shapeOf(EventKind kind)
     }
 }
 
-// Decodes the event at the start of `record`; nothing when a byte it needs is
-// missing.
-std::optional<GameEvent> decodeEvent(EventKind kind, const leaguedb::ByteReader& record)
+// Decodes the event at the start of `record` into `event`; false when a byte
+// it needs is missing.
+bool decodeEvent(EventKind kind, const leaguedb::ByteReader& record, GameEvent& event)
 {
     const EventShape shape = shapeOf(kind);
-    GameEvent event;
-    event.kind = kind;
     const auto side = record.u8(eventSideOffset);
     const auto slot = record.u8(eventPlayerSlotOffset);
     const auto code = record.u8(shape.codeOffset);
     if (!side || !slot || !code)
-        return std::nullopt;
+        return false;
+    event.kind = kind;
     event.side = *side;
     event.playerSlot = *slot;
     event.code = *code;
+    event.numberCount = shape.numberCount;
     for (std::size_t i = 0; i < shape.numberCount; ++i) {
         const auto number = record.u8(shape.numbersOffset + i);
         if (!number)
-            return std::nullopt;
+            return false;
         event.numbers[i] = *number;
     }
-    event.numberCount = shape.numberCount;
+    event.firstAssist.reset();
+    event.secondAssist.reset();
     if (kind == EventKind::goal) {
         const auto first = record.u8(goalFirstAssistOffset);
         const auto second = record.u8(goalSecondAssistOffset);
         if (!first || !second)
-            return std::nullopt;
+            return false;
         if (*first != noAssist) {
             event.firstAssist = *first;
             if (*second != noAssist)
                 event.secondAssist = *second;
         }
     }
-    return event;
+    return true;
 }
 
 } // namespace
@@ -77,36 +78,28 @@ const char* eventKindName(EventKind kind)
     }
 }
 
-void GameEventLog::walkEvents(const std::function<void(const GameEvent&)>& handler,
-                              leaguedb::Reporter& reporter) const
+bool GameEventLog::eventAt(std::size_t offset, leaguedb::Reporter& reporter, GameEvent& event) const
 {
-    const std::size_t size = log_.size();
-    // The last byte is never taken as a kind: an event starts only while at
-    // least two of its bytes lie in the file.
-    for (std::size_t offset = firstEventOffset; offset + 1 < size; offset += eventRecordSize) {
-        const auto kindByte = log_.u8(offset + eventKindOffset);
-        if (!kindByte)
-            return;
-        if (*kindByte == static_cast<std::uint8_t>(EventKind::leftOut))
-            continue;
-        if (*kindByte < static_cast<std::uint8_t>(EventKind::goal) ||
-            *kindByte > static_cast<std::uint8_t>(EventKind::injury)) {
-            reporter.console() << "Bad input!\n";
-            continue;
-        }
-        const auto kind = static_cast<EventKind>(*kindByte);
-        const auto record = log_.sub(offset, std::min(eventRecordSize, size - offset));
-        auto event = record ? decodeEvent(kind, *record) : std::nullopt;
-        if (!event) {
-            reporter.problem("GSUMMARY.DB", std::string("the ") + eventKindName(kind) + " at offset " +
-                                                std::to_string(offset) + " is cut short by the end of the file (" +
-                                                std::to_string(size - offset) +
-                                                " of its 11 bytes are there); it is left out of the summary");
-            continue;
-        }
-        event->offset = offset;
-        handler(*event);
+    const auto kindByte = log_.u8(offset + eventKindOffset);
+    if (!kindByte || *kindByte == static_cast<std::uint8_t>(EventKind::leftOut))
+        return false;
+    if (*kindByte < static_cast<std::uint8_t>(EventKind::goal) ||
+        *kindByte > static_cast<std::uint8_t>(EventKind::injury)) {
+        reporter.console() << "Bad input!\n";
+        return false;
     }
+    const auto kind = static_cast<EventKind>(*kindByte);
+    const std::size_t left = log_.size() - offset;
+    const auto record = log_.sub(offset, std::min(eventRecordSize, left));
+    if (!record || !decodeEvent(kind, *record, event)) {
+        reporter.problem("GSUMMARY.DB", std::string("the ") + eventKindName(kind) + " at offset " +
+                                            std::to_string(offset) + " is cut short by the end of the file (" +
+                                            std::to_string(left) +
+                                            " of its 11 bytes are there); it is left out of the summary");
+        return false;
+    }
+    event.offset = offset;
+    return true;
 }
 
 } // namespace gamesheet

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace gamesheet {
@@ -82,9 +81,23 @@ public:
     // kind prints "Bad input!" on the console and the walk goes on 11 bytes
     // later. The walk ends once fewer than two bytes are left; an event cut short
     // by the end of the file before the bytes it needs is left out and reported.
-    void walkEvents(const std::function<void(const GameEvent&)>& handler, leaguedb::Reporter& reporter) const;
+    template <class Handler>
+    void walkEvents(Handler&& handler, leaguedb::Reporter& reporter) const
+    {
+        // The last byte is never taken as a kind: an event starts only while
+        // at least two of its bytes lie in the file.
+        GameEvent event;
+        for (std::size_t offset = firstEventOffset; offset + 1 < log_.size(); offset += eventRecordSize)
+            if (eventAt(offset, reporter, event))
+                handler(static_cast<const GameEvent&>(event));
+    }
 
 private:
+    // Decodes the goal, penalty or injury that starts at `offset` into `event`;
+    // false for kind 4, a bad kind (with its console message) or an event cut
+    // short (reported). Decoding in place keeps the walk free of copies.
+    bool eventAt(std::size_t offset, leaguedb::Reporter& reporter, GameEvent& event) const;
+
     leaguedb::ByteReader log_;
 };
 

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace gamesheet {
 
@@ -96,6 +98,56 @@ bool checkEventSummaryFiles(const FileBuffer& eventLog, const FileBuffer& teams,
 
 namespace {
 
+// The summary's text gathers here and goes to the report stream in large
+// blocks: a long log is written without a stream call for every field.
+class ReportBuffer {
+public:
+    explicit ReportBuffer(std::ostream& out) : out_(out), block_(blockSize) {}
+    ~ReportBuffer() { flush(); }
+    ReportBuffer(const ReportBuffer&) = delete;
+    ReportBuffer& operator=(const ReportBuffer&) = delete;
+
+    void append(std::string_view text)
+    {
+        if (text.size() > block_.size() - used_) {
+            flush();
+            if (text.size() > block_.size()) { // a name longer than a block goes on its own
+                out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+                return;
+            }
+        }
+        std::copy(text.begin(), text.end(), block_.begin() + static_cast<std::ptrdiff_t>(used_));
+        used_ += text.size();
+    }
+
+    void append(char c) { append(std::string_view(&c, 1)); }
+
+    // A byte value in plain decimal; with at least two digits when asked.
+    void appendNumber(unsigned value, bool twoDigits = false)
+    {
+        char digits[3];
+        std::size_t count = 0;
+        if (value >= 100)
+            digits[count++] = static_cast<char>('0' + value / 100);
+        if (value >= 10 || twoDigits)
+            digits[count++] = static_cast<char>('0' + value / 10 % 10);
+        digits[count++] = static_cast<char>('0' + value % 10);
+        append(std::string_view(digits, count));
+    }
+
+    void flush()
+    {
+        out_.write(block_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 64 * 1024;
+    std::ostream& out_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+};
+
 // Writes the entries of one summary; the event team carries over from one
 // entry to the next and changes only with a valid side.
 class EventSummaryWriter {
@@ -107,15 +159,26 @@ public:
           homeAbbreviation_(std::move(homeAbbreviation)), visitorAbbreviation_(std::move(visitorAbbreviation)),
           eventTeam_(homeTeam), report_(report), reporter_(reporter)
     {
+        // The loaded files do not change during the summary, so each slot's
+        // name group is looked up once and written as often as events name it.
+        for (int slot = 0; slot < leaguedb::rosterSlotCount; ++slot) {
+            homeNameGroups_.at(static_cast<std::size_t>(slot)) = nameGroup(homeTeam_, slot);
+            visitorNameGroups_.at(static_cast<std::size_t>(slot)) = nameGroup(visitorTeam_, slot);
+        }
     }
 
-    void writeTeamLine() { report_ << homeAbbreviation_ << ':' << visitorAbbreviation_; }
+    void writeTeamLine()
+    {
+        report_.append(homeAbbreviation_);
+        report_.append(':');
+        report_.append(visitorAbbreviation_);
+    }
 
     void writeEntry(const GameEvent& event)
     {
         switch (event.kind) {
         case EventKind::goal:
-            report_ << "\nGoal";
+            report_.append("\nGoal");
             writeTeamGroup(event, "Bad input for home or visitor team!\n");
             writeNameGroup(event, event.playerSlot);
             writeAssistGroup(event, event.firstAssist);
@@ -123,13 +186,13 @@ public:
             writeLabel(goalTypeLabel(event.code), "Bad input for N/YV/AV\n");
             break;
         case EventKind::penalty:
-            report_ << "\nPenalty";
+            report_.append("\nPenalty");
             writeTeamGroup(event, "Bad input for home or visitor team!\n");
             writeNameGroup(event, event.playerSlot);
             writeLabel(penaltyReasonLabel(event.code), "Bad input in penalty reason!\n");
             break;
         default:
-            report_ << "\nInjury";
+            report_.append("\nInjury");
             writeTeamGroup(event, "Bad input for home or visitor injury!\n");
             writeNameGroup(event, event.playerSlot);
             writeLabel(injuryLabel(event.code), "Bad input for N/YV/AV\n");
@@ -143,13 +206,20 @@ private:
     {
         if (event.side == homeSide) {
             eventTeam_ = homeTeam_;
-            report_ << ':' << homeAbbreviation_ << ':';
+            writeTeam(homeAbbreviation_);
         } else if (event.side == visitorSide) {
             eventTeam_ = visitorTeam_;
-            report_ << ':' << visitorAbbreviation_ << ':';
+            writeTeam(visitorAbbreviation_);
         } else {
             reporter_.console() << badSideMessage;
         }
+    }
+
+    void writeTeam(const std::string& abbreviation)
+    {
+        report_.append(':');
+        report_.append(abbreviation);
+        report_.append(':');
     }
 
     void writeAssistGroup(const GameEvent& event, std::optional<std::uint8_t> assist)
@@ -157,7 +227,7 @@ private:
         if (assist)
             writeNameGroup(event, *assist);
         else
-            report_ << "NA:";
+            report_.append("NA:");
     }
 
     // The player's printed name and ":"; nothing for a slot that names no
@@ -172,10 +242,10 @@ private:
                                                  ", which is no roster slot (0 to 27); the name is left out");
             return;
         }
-        const std::size_t slotOffset = leaguedb::rosterSlotOffset(slot);
-        const auto name = leaguedb::lookupPlayerName(teams_, keys_, eventTeam_, slotOffset);
-        if (!name) {
-            const auto keyOffset = leaguedb::rosterKeyOffset(teams_, eventTeam_, slotOffset);
+        const auto& groups = eventTeam_ == homeTeam_ ? homeNameGroups_ : visitorNameGroups_;
+        const auto& group = groups.at(slot);
+        if (!group) {
+            const auto keyOffset = leaguedb::rosterKeyOffset(teams_, eventTeam_, leaguedb::rosterSlotOffset(slot));
             reporter_.problem("KEY.DB", "team " + std::to_string(eventTeam_) + " slot " + std::to_string(slot) +
                                             " (" + where() + " of GSUMMARY.DB): the name record at key offset " +
                                             std::to_string(keyOffset.value_or(0)) +
@@ -183,13 +253,25 @@ private:
                                             " bytes); the name is left out");
             return;
         }
-        report_ << leaguedb::printedName(*name) << ':';
+        report_.append(*group);
+    }
+
+    // A name group: the printed name and ":"; nothing when the name runs past KEY.DB.
+    std::optional<std::string> nameGroup(int team, int slot) const
+    {
+        const auto name = leaguedb::lookupPlayerNameView(teams_, keys_, team, leaguedb::rosterSlotOffset(slot));
+        if (!name)
+            return std::nullopt;
+        std::string group;
+        group.reserve(name->first.size() + name->last.size() + 2);
+        group.append(name->first).append(" ").append(name->last).append(":");
+        return group;
     }
 
     void writeLabel(const char* label, const char* badCodeMessage)
     {
         if (label)
-            report_ << label;
+            report_.append(label);
         else
             reporter_.console() << badCodeMessage;
     }
@@ -199,10 +281,10 @@ private:
     {
         for (std::size_t i = 0; i < event.numberCount; ++i) {
             const unsigned number = event.numbers.at(i);
-            if (i + 1 < event.numberCount)
-                report_ << number << ':';
-            else
-                report_ << (number <= 9 ? "0" : "") << number;
+            const bool last = i + 1 == event.numberCount;
+            report_.appendNumber(number, last);
+            if (!last)
+                report_.append(':');
         }
     }
 
@@ -213,7 +295,9 @@ private:
     std::string homeAbbreviation_;
     std::string visitorAbbreviation_;
     int eventTeam_;
-    std::ostream& report_;
+    std::array<std::optional<std::string>, leaguedb::rosterSlotCount> homeNameGroups_;
+    std::array<std::optional<std::string>, leaguedb::rosterSlotCount> visitorNameGroups_;
+    ReportBuffer report_;
     Reporter& reporter_;
 };
 

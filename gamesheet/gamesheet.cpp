@@ -69,6 +69,11 @@ int runGameSheet(std::istream& input)
     GameSheetRun& run = *loaded;
     if (!identifyTeams(run))
         return 1;
+    // The box score needs nothing more of the event log than the two team
+    // indexes; the event summary loads its own copy. Letting the driver's copy
+    // go here keeps a long log in memory once, not twice. Its stream stays open
+    // until the end of the run.
+    run.eventLog.releaseBytes();
 
     std::ofstream boxScore = createBoxScore(reporter);
     run.boxScore = &boxScore;

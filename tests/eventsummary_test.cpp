@@ -344,6 +344,18 @@ TEST(SummaryTables, OnlyTheLastNumberHasTwoDigits)
     }
 }
 
+TEST(SummaryTables, NameLongerThanAnOutputBlockIsWrittenWhole)
+{
+    League league = exampleLeague();
+    const std::string longLast(70'000, 'x');
+    const auto offset = static_cast<std::uint16_t>(league.keys.size());
+    league.keys.nameRecordAt(offset, 1, "F", longLast);
+    league.teams.slot(3, 0, offset);
+    league.events.penalty(home, 1, 9, 1, 2, 3, 4).penalty(home, 0, 9, 1, 2, 3, 5).penalty(home, 1, 9, 1, 2, 3, 6);
+    EXPECT_EQ(summarize(league).report, "HOM:VIS\nPenalty:HOM:F2 L2:Holding:1:2:3:04\nPenalty:HOM:F " + longLast +
+                                            ":Holding:1:2:3:05\nPenalty:HOM:F2 L2:Holding:1:2:3:06");
+}
+
 // gsummary loads its own files: one that cannot be opened means no report.
 TEST(SummaryLoading, MissingFileWritesNoReport)
 {

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace leaguedb {
 
@@ -60,16 +62,23 @@ public:
     // when the offset lies outside or no NUL byte ends the text inside the bytes.
     std::optional<std::string> nulEndedText(std::size_t offset) const
     {
+        const auto view = nulEndedView(offset);
+        if (!view)
+            return std::nullopt;
+        return std::string(*view);
+    }
+
+    // The same text as a view into the bytes, valid while they are.
+    std::optional<std::string_view> nulEndedView(std::size_t offset) const
+    {
         if (!covers(offset, 0))
             return std::nullopt;
-        auto rest = bytes_.subspan(offset);
-        std::string text;
-        for (std::uint8_t byte : rest) {
-            if (byte == 0)
-                return text;
-            text.push_back(static_cast<char>(byte));
-        }
-        return std::nullopt;
+        const auto rest = bytes_.subspan(offset);
+        const void* nul = std::memchr(rest.data(), 0, rest.size());
+        if (!nul)
+            return std::nullopt;
+        const char* start = reinterpret_cast<const char*>(rest.data());
+        return std::string_view(start, static_cast<std::size_t>(static_cast<const char*>(nul) - start));
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -19,16 +20,43 @@ struct StreamCloser {
 };
 using FileStream = std::unique_ptr<std::FILE, StreamCloser>;
 
+// Leaves new elements uninitialised: a loaded file's bytes are all written by
+// the read, so zeroing them first would only cost time.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+using ByteVector = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
 // The whole content of one database file as loaded: exactly its bytes, its
 // size, and the read stream that loaded it (open until its owner closes it).
 struct FileBuffer {
-    std::vector<std::uint8_t> bytes;
+    ByteVector bytes;
     std::int32_t size = 0;
     FileStream stream;
 
     FileBuffer() = default;
-    // A buffer made in memory (tests, fuzzing): no stream behind it.
-    explicit FileBuffer(std::vector<std::uint8_t> content);
+    // A buffer made in memory (tests, fuzzing): a copy, with no stream behind it.
+    explicit FileBuffer(std::span<const std::uint8_t> content);
 
     ByteReader reader() const { return ByteReader(std::span<const std::uint8_t>(bytes)); }
 
@@ -36,6 +64,10 @@ struct FileBuffer {
     bool storeByte(std::size_t offset, std::uint8_t value);
 
     void closeStream() { stream.reset(); }
+
+    // Lets the bytes go once nothing more will be read from them; the next
+    // load of a file as large takes their memory.
+    void releaseBytes();
 };
 
 // The size in bytes of an open stream; its position is the same afterwards.

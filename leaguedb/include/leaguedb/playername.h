@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace leaguedb {
 
@@ -29,6 +30,12 @@ struct PlayerName {
     std::string last;
 };
 
+// The same name as views into the loaded KEY.DB, for writing without copies.
+struct PlayerNameView {
+    std::string_view first;
+    std::string_view last;
+};
+
 // The printed form: first name, one blank, last name.
 inline std::string printedName(const PlayerName& name) { return name.first + " " + name.last; }
 
@@ -39,6 +46,7 @@ public:
 
     std::optional<std::uint8_t> numberByte() const { return keys_.u8(keyOffset_ + nameNumberOffset); }
     std::optional<PlayerName> name() const;
+    std::optional<PlayerNameView> nameView() const;
 
 private:
     ByteReader keys_;
@@ -49,5 +57,7 @@ private:
 // nothing when the slot lies outside TEAMS.DB or the name runs past KEY.DB.
 std::optional<PlayerName> lookupPlayerName(const FileBuffer& teams, const FileBuffer& keys, int team,
                                            std::size_t slotOffset);
+std::optional<PlayerNameView> lookupPlayerNameView(const FileBuffer& teams, const FileBuffer& keys, int team,
+                                                   std::size_t slotOffset);
 
 } // namespace leaguedb
