@@ -48,7 +48,7 @@ protected:
         return runProgram(GAMESHEET_PROGRAM, folder, "1 1\n");
     }
 
-    std::string summary() const { return readFile(folder.data() / "gamesummarystats.txt"); }
+    std::string summary() const { return readTextFile(folder.data() / "gamesummarystats.txt"); }
 
     TempFolder folder;
 };
@@ -256,13 +256,17 @@ TEST_F(SummaryRunTest, SummaryThatCannotBeWrittenIsReported)
           Case{"a full disk", [](const auto& report) { std::filesystem::create_symlink("/dev/full", report); },
                "gamesheet: gamesummarystats.txt: could not be written whole (disk full?)\n"}}) {
         SCOPED_TRACE(c.name);
+#ifdef _WIN32
+        if (std::string(c.name) == "a full disk")
+            continue; // no full device
+#endif
         std::filesystem::remove_all(folder.data() / "gamesummarystats.txt");
         c.prepare(folder.data() / "gamesummarystats.txt");
         const RunResult result = run(league);
         EXPECT_EQ(result.out, gamesheetConsole + "Bad input for N/YV/AV\n");
         EXPECT_EQ(result.err, c.error);
         EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_NE(readFile(folder.data() / "gamestats.txt").find("END\n"), std::string::npos);
+        EXPECT_NE(readTextFile(folder.data() / "gamestats.txt").find("END\n"), std::string::npos);
     }
 }
 

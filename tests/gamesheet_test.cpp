@@ -129,7 +129,7 @@ protected:
         return runProgram(GAMESHEET_PROGRAM, folder, input);
     }
 
-    std::string dataFile(const char* name) const { return readFile(folder.data() / name); }
+    std::string dataFile(const char* name) const { return readTextFile(folder.data() / name); }
 
     TempFolder folder;
 };
@@ -348,6 +348,7 @@ TEST_F(GameSheetRunTest, BoxScoreThatCannotBeCreatedIsReported)
 
 TEST_F(GameSheetRunTest, BoxScoreOnAFullDiskIsReported)
 {
+    SKIP_ON_WINDOWS("no full device");
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this system";
     std::filesystem::create_symlink("/dev/full", folder.data() / "gamestats.txt");

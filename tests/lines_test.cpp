@@ -9,8 +9,10 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace std::string_literals;
 using namespace fixtures;
@@ -58,7 +60,7 @@ class LinesRunTest : public ::testing::Test {
 protected:
     void writeTeams(const TeamsFile& teams) { writeBytes(folder.data() / "TEAMS.DB", teams.bytes()); }
     std::string teamsFile() const { return readFile(folder.data() / "TEAMS.DB"); }
-    std::string dataFile(const char* name) const { return readFile(folder.data() / name); }
+    std::string dataFile(const char* name) const { return readTextFile(folder.data() / name); }
     static std::string asText(const TeamsFile& teams) { return {teams.bytes().begin(), teams.bytes().end()}; }
 
     RunResult runExport(const std::string& setup = "") { return runProgram(LINEEXPORT_PROGRAM, folder, "\n", setup); }
@@ -262,10 +264,17 @@ void PrintTo(const RefusedLines& c, std::ostream* out) { *out << c.name; }
 
 class RefusedLinesTest : public LinesRunTest, public ::testing::WithParamInterface<RefusedLines> {};
 
-ino_t inodeOf(const fs::path& path)
+// Which file a name stands for: a file replaced by a rename gets a new one.
+// (Windows gives no such number here: 0.)
+unsigned long long inodeOf(const fs::path& path)
 {
+#ifdef _WIN32
+    (void)path;
+    return 0;
+#else
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+#endif
 }
 
 TEST_P(RefusedLinesTest, TeamsStaysAsItWas)
@@ -275,7 +284,7 @@ TEST_P(RefusedLinesTest, TeamsStaysAsItWas)
     GetParam().prepare(folder.data());
     const bool hadTeams = fs::exists(folder.data() / "TEAMS.DB");
     const std::string before = hadTeams ? teamsFile() : "";
-    const ino_t inode = inodeOf(folder.data() / "TEAMS.DB");
+    const auto inode = inodeOf(folder.data() / "TEAMS.DB");
     const auto filesBefore = folder.dataFiles();
 
     const RunResult result = runProgram(GetParam().program, folder, "\n");
@@ -330,6 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)
 {
+    SKIP_ON_WINDOWS("no file size limit");
     const TeamsFile teams = linesLeague();
     writeTeams(teams);
     writeFile(folder.data() / "importlines.txt", importText(plainValue));
@@ -348,17 +358,24 @@ TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)
 TEST_F(LinesRunTest, TeamsThatMayNotBeWrittenIsRefused)
 {
     const TeamsFile teams = linesLeague();
-    // Root may write anything: the programs then run as an ordinary user.
-    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    if (!asUser.empty() && ::access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "running as root without setpriv";
     struct Case {
         const char* name;
         fs::perms teamsMode;
         fs::perms folderMode;
     };
-    for (const Case& c : {Case{"read-only TEAMS.DB", fs::perms(0444), fs::perms(0777)},
-                          Case{"read-only folder", fs::perms(0666), fs::perms(0555)}}) {
+#ifdef _WIN32
+    // A read-only attribute refuses every user; Windows has none for folders.
+    const std::string asUser;
+    const std::vector<Case> cases{Case{"read-only TEAMS.DB", fs::perms(0444), fs::perms(0777)}};
+#else
+    // Root may write anything: the programs then run as an ordinary user.
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (!asUser.empty() && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running as root without setpriv";
+    const std::vector<Case> cases{Case{"read-only TEAMS.DB", fs::perms(0444), fs::perms(0777)},
+                                  Case{"read-only folder", fs::perms(0666), fs::perms(0555)}};
+#endif
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::permissions(folder.data(), fs::perms::all);
         writeTeams(teams);
@@ -373,6 +390,7 @@ TEST_F(LinesRunTest, TeamsThatMayNotBeWrittenIsRefused)
             EXPECT_EQ(teamsFile(), asText(teams));
         }
         fs::permissions(folder.data(), fs::perms::all);
+        fs::permissions(folder.data() / "TEAMS.DB", fs::perms(0666));
         for (const std::string& name : folder.dataFiles())
             EXPECT_TRUE(name == "TEAMS.DB" || name == "importlines.txt" || name == "exportlines.txt") << name;
     }
@@ -383,8 +401,9 @@ TEST_F(LinesRunTest, ReplacedTeamsKeepsItsPermissionBits)
     writeTeams(linesLeague());
     writeFile(folder.data() / "importlines.txt", importText(plainValue));
     fs::permissions(folder.data() / "TEAMS.DB", fs::perms(0640));
+    const fs::perms before = fs::status(folder.data() / "TEAMS.DB").permissions(); // 0640 where POSIX
     ASSERT_EQ(runImport().exitStatus, 0);
-    EXPECT_EQ(fs::status(folder.data() / "TEAMS.DB").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(folder.data() / "TEAMS.DB").permissions(), before);
     EXPECT_EQ(teamsFile(), asText(withPlainValues(linesLeague())));
 }
 
@@ -402,6 +421,10 @@ TEST_F(LinesRunTest, ExportFileThatCannotBeWrittenIsReported)
                                [](const fs::path& data) { fs::create_symlink("/dev/full", data / "exportlines.txt"); },
                                "lineexport: exportlines.txt: could not be written whole (disk full?)\n"}}) {
         SCOPED_TRACE(c.name);
+#ifdef _WIN32
+        if (std::string(c.name) == "a full disk")
+            continue; // no full device
+#endif
         fs::remove_all(folder.data() / "exportlines.txt");
         writeTeams(teams);
         c.prepare(folder.data());

@@ -30,6 +30,11 @@ namespace {
 const std::string oldBoxScore = "last game's box score";
 const std::string oldSummary = "last game's summary";
 const std::string prompts = "Enter gameid: Enter round: ";
+#ifdef _WIN32
+const std::string guard; // no timeout command to start the programs with
+#else
+const std::string guard = "timeout 20"; // a run that hangs ends with status 124
+#endif
 
 const std::set<std::string> gamesheetLines{
     "GAME.SAV opened successfully", "KEY.DB opened successfully", "TEAMS.DB opened successfully",
@@ -229,7 +234,7 @@ void checkGameSheet(const TempFolder& folder, const League& sample, const Damage
     writeLeague(folder.data(), sample, damage);
     writeFile(folder.data() / "gamestats.txt", oldBoxScore);
     writeFile(folder.data() / "gamesummarystats.txt", oldSummary);
-    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "12 3\n", "", "timeout 20");
+    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "12 3\n", "", guard);
     ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << "status " << result.exitStatus;
     EXPECT_EQ(result.exitStatus, result.err.empty() ? 0 : 1) << result.err;
 
@@ -242,8 +247,8 @@ void checkGameSheet(const TempFolder& folder, const League& sample, const Damage
     for (const std::string& line : linesOf(result.err))
         EXPECT_TRUE(documented(line, gamesheetDiagnostics)) << "diagnostic: " << line;
 
-    const std::string boxScore = readFile(folder.data() / "gamestats.txt");
-    const std::string summary = readFile(folder.data() / "gamesummarystats.txt");
+    const std::string boxScore = readTextFile(folder.data() / "gamestats.txt");
+    const std::string summary = readTextFile(folder.data() / "gamesummarystats.txt");
     if (!asked) {
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(boxScore, oldBoxScore) << "a refused run touched the box score";
@@ -268,7 +273,7 @@ void checkLinesPrograms(const TempFolder& folder, const League& sample, const Da
         fs::create_directory(folder.data());
         writeBytes(folder.data() / "TEAMS.DB", damage.bytes);
         writeFile(folder.data() / "importlines.txt", exported.str());
-        const RunResult result = runProgram(program, folder, "\n", "", "timeout 20");
+        const RunResult result = runProgram(program, folder, "\n", "", guard);
         ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << program << " status " << result.exitStatus;
         EXPECT_EQ(result.exitStatus, result.err.empty() ? 0 : 1) << program << ": " << result.err;
         for (const std::string& line : linesOf(result.err))
@@ -303,10 +308,15 @@ TEST(DamagedFileSweep, EveryRunEndsAsDocumented)
 {
     const League sample = sampleLeague();
     const std::vector<Damage> damages = allDamages();
+#ifdef _WIN32
+    // Under Wine, programs started from two threads at once can hang.
+    checkDamages(sample, damages, 0, 1);
+#else
     // Two folders at a time: the runs are independent processes.
     std::thread other(checkDamages, std::cref(sample), std::cref(damages), 1, 2);
     checkDamages(sample, damages, 0, 2);
     other.join();
+#endif
     std::cout << "[ sweep    ] " << damages.size() << " damaged leagues\n";
 }
 

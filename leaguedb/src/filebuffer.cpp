@@ -228,8 +228,15 @@ private:
 bool mayWrite(const std::filesystem::path& name)
 {
     std::error_code error;
-    if (!std::filesystem::exists(name, error))
-        return !error;
+    const auto status = std::filesystem::status(name, error);
+    if (!std::filesystem::exists(status))
+        return error == std::errc::no_such_file_or_directory || !error;
+#ifdef _WIN32
+    // The read-only attribute refuses every user on Windows, administrators
+    // included; say so before the open, whatever the file system below does.
+    if ((status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        return false;
+#endif
     FileStream probe(std::fopen(name.string().c_str(), "r+b"));
     return probe != nullptr;
 }

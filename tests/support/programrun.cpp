@@ -7,7 +7,9 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace testsupport {
 
@@ -15,6 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+std::string quoted(const fs::path& path)
+{
+    std::string text(1, '"');
+    text.append(fs::path(path).make_preferred().string());
+    text.push_back('"');
+    return text;
+}
+#else
 std::string quoted(const fs::path& path)
 {
     std::string text = "'";
@@ -26,6 +37,7 @@ std::string quoted(const fs::path& path)
     }
     return text + "'";
 }
+#endif
 
 } // namespace
 
@@ -66,17 +78,48 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     const fs::path outFile = folder.root() / "stdout";
     const fs::path errFile = folder.root() / "stderr";
     writeFile(inputFile, input);
+#ifdef _WIN32
+    // cmd.exe runs the command; the setup and launcher of a POSIX shell have no
+    // place here.
+    if (!shellSetup.empty() || !launcher.empty())
+        throw std::logic_error("runProgram: no shell setup or launcher on Windows");
+    const std::string command = "cd /d " + quoted(folder.data()) + " && " + quoted(program) + " < " +
+                                quoted(inputFile) + " > " + quoted(outFile) + " 2> " + quoted(errFile);
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.exitStatus = status;
+#else
     std::string command = "cd " + quoted(folder.data()) + " && ";
     if (!shellSetup.empty())
         command += shellSetup + "; ";
-    command += "exec " + launcher + " " + quoted(program) + " < " + quoted(inputFile) + " > " + quoted(outFile) + " 2> " +
-               quoted(errFile);
+    command += "exec " + launcher + " " + quoted(program) + " < " + quoted(inputFile) + " > " + quoted(outFile) +
+               " 2> " + quoted(errFile);
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outFile);
-    result.err = readFile(errFile);
+#endif
+    result.out = readTextFile(outFile);
+    result.err = readTextFile(errFile);
     return result;
+}
+
+std::string readTextFile(const fs::path& path)
+{
+    const std::string bytes = readFile(path);
+#ifdef _WIN32
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            throw std::runtime_error(path.string() + ": a line end without its carriage return at byte " +
+                                     std::to_string(i));
+        text += bytes[i];
+    }
+    return text;
+#else
+    return bytes;
+#endif
 }
 
 std::string readFile(const fs::path& path)

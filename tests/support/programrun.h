@@ -28,6 +28,8 @@ private:
     std::filesystem::path root_;
 };
 
+// What a run printed on standard output and standard error; both are text
+// streams, given as `readTextFile` gives a text file.
 struct RunResult {
     int exitStatus = -1;
     std::string out;
@@ -41,6 +43,17 @@ RunResult runProgram(const std::filesystem::path& program, const TempFolder& fol
                      const std::string& shellSetup = "", const std::string& launcher = "");
 
 std::string readFile(const std::filesystem::path& path);
+// A text output of the programs. On Windows every line end must be CR LF (a
+// line feed alone fails the read), and each is given as "\n", as on Linux.
+std::string readTextFile(const std::filesystem::path& path);
+
+// On Windows, tests of what only a POSIX system can show (a full device, a
+// file size limit, another user) are skipped.
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(why) GTEST_SKIP() << why
+#else
+#define SKIP_ON_WINDOWS(why) (void)0
+#endif
 void writeFile(const std::filesystem::path& path, const std::string& content);
 
 } // namespace testsupport
