@@ -53,6 +53,13 @@ std::optional<int> checkTeamIndex(std::optional<std::uint8_t> index, const char*
     return *index;
 }
 
+// Cannot happen once identifyTeams accepted the run; kept for callers that
+// drive the writers on other buffers.
+void reportTeamOutside(GameSheetRun& run, int team)
+{
+    run.reporter->problem("TEAMS.DB", "team " + std::to_string(team) + " lies outside the file");
+}
+
 void reportShortGameSave(GameSheetRun& run, std::size_t offset)
 {
     run.reporter->problem("GAME.SAV", "the file ends before offset " + std::to_string(offset));
@@ -177,14 +184,14 @@ void writeSkatersOfTeam(GameSheetRun& run, const TeamSide& side)
     std::ostream& out = *run.boxScore;
     const auto excluded = readExcludedSlots(run.teams, side.teamIndex);
     if (!excluded) {
-        run.reporter->problem("TEAMS.DB", "team " + std::to_string(side.teamIndex) + " lies outside the file");
+        reportTeamOutside(run, side.teamIndex);
         return;
     }
     for (int slot = 0; slot < leaguedb::skaterSlotCount; ++slot) {
         const std::size_t slotOffset = leaguedb::rosterSlotOffset(slot);
         const auto keyOffset = leaguedb::rosterKeyOffset(run.teams, side.teamIndex, slotOffset);
         if (!keyOffset) {
-            run.reporter->problem("TEAMS.DB", "team " + std::to_string(side.teamIndex) + " lies outside the file");
+            reportTeamOutside(run, side.teamIndex);
             return;
         }
         if (*keyOffset > emptySlotKeyOffset)
@@ -225,7 +232,7 @@ void writeGoaliesOfTeam(GameSheetRun& run, const TeamSide& side)
         const std::size_t slotOffset = leaguedb::goalieSlotOffset(goalie);
         const auto keyOffset = leaguedb::rosterKeyOffset(run.teams, side.teamIndex, slotOffset);
         if (!keyOffset) {
-            run.reporter->problem("TEAMS.DB", "team " + std::to_string(side.teamIndex) + " lies outside the file");
+            reportTeamOutside(run, side.teamIndex);
             return;
         }
         // A goalie with playing time but an empty slot has no name record:

@@ -33,10 +33,10 @@ std::optional<PlayerNameView> lookupPlayerNameView(const FileBuffer& teams, cons
 std::optional<PlayerName> lookupPlayerName(const FileBuffer& teams, const FileBuffer& keys, int team,
                                            std::size_t slotOffset)
 {
-    const auto keyOffset = rosterKeyOffset(teams, team, slotOffset);
-    if (!keyOffset)
+    const auto view = lookupPlayerNameView(teams, keys, team, slotOffset);
+    if (!view)
         return std::nullopt;
-    return NameRecord(keys, *keyOffset).name();
+    return PlayerName{std::string(view->first), std::string(view->last)};
 }
 
 } // namespace leaguedb
