@@ -309,7 +309,8 @@ TEST(DamagedFileSweep, EveryRunEndsAsDocumented)
     const League sample = sampleLeague();
     const std::vector<Damage> damages = allDamages();
 #ifdef _WIN32
-    // Under Wine, programs started from two threads at once can hang.
+    // Under Wine, programs started from two threads at once hung (a cmd.exe
+    // never ended): the runs go one at a time there.
     checkDamages(sample, damages, 0, 1);
 #else
     // Two folders at a time: the runs are independent processes.
