@@ -1,5 +1,6 @@
 // lineexport and lineimport run for real on fixture TEAMS.DB files.
 
+#include "expected.h"
 #include "leaguebuilder.h"
 #include "linesformat.h"
 #include "programrun.h"
@@ -21,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string readLine = "TEAMS.DB opened successfully for reading\n";
-const std::string writeLine = "TEAMS.DB opened successfully for writing\n";
+const std::string& readLine = linesReadLine;
+const std::string& writeLine = linesWriteLine;
 const std::string bothStatusLines = readLine + writeLine;
 
 std::string abbreviationOf(int team) { return "T" + std::string(team < 10 ? "0" : "") + std::to_string(team); }

@@ -4,6 +4,7 @@
 // documented exit status, print only documented texts, and leave alone what it
 // refused.
 
+#include "expected.h"
 #include "leaguebuilder.h"
 #include "linesformat.h"
 #include "programrun.h"
@@ -280,11 +281,11 @@ void checkLinesPrograms(const TempFolder& folder, const League& sample, const Da
             EXPECT_TRUE(documented(line, linesDiagnostics)) << "diagnostic: " << line;
         const bool refused = result.exitStatus != 0;
         if (refused) {
-            EXPECT_EQ(result.out, "TEAMS.DB opened successfully for reading\n") << program;
+            EXPECT_EQ(result.out, linesReadLine) << program;
             EXPECT_EQ(readFile(folder.data() / "TEAMS.DB"), damagedTeams) << program << " touched a refused TEAMS.DB";
             EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"})) << program;
         } else {
-            EXPECT_EQ(result.out, "TEAMS.DB opened successfully for reading\nTEAMS.DB opened successfully for writing\n");
+            EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
         }
     }
 }

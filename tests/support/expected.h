@@ -18,4 +18,8 @@ inline const std::string summaryLoadLines = "GSUMMARY.DB opened successfully\n"
 // log prints no message.
 inline const std::string gamesheetConsole = gamesheetLoadLines + gamesheetPrompts + summaryLoadLines;
 
+// The two status lines of lineexport and lineimport.
+inline const std::string linesReadLine = "TEAMS.DB opened successfully for reading\n";
+inline const std::string linesWriteLine = "TEAMS.DB opened successfully for writing\n";
+
 } // namespace testsupport
