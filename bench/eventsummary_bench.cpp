@@ -2,8 +2,8 @@
 // penalties and injuries from the sample league, written to a stream that
 // keeps nothing.
 
-#include "eventsummary.h"
-#include "sampleleague.h"
+#include "gamesheet/eventsummary.h"
+#include "sampleleague/sampleleague.h"
 
 #include <benchmark/benchmark.h>
 

@@ -34,7 +34,7 @@ peak_kib() { /usr/bin/time -f %M bash -c "exec $1" 2>&1 >/dev/null | tail -n 1; 
 row() { printf '| %-44s | %10s | %10s |\n' "$1" "$2" "$3"; }
 
 league() { # folder, extra events
-  "$build/tests/sampleleague/sampleleague" "$1" "$2" >/dev/null
+  "$build/sampleleague/sampleleague" "$1" "$2" >/dev/null
   echo "12 3" >"$1/../answers-$(basename "$1")"
 }
 

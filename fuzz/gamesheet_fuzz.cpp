@@ -2,10 +2,10 @@
 // KEY.DB, TEAMS.DB and GSUMMARY.DB, and the box score and the event summary
 // are written on memory as gamesheet would write them.
 
-#include "boxscore.h"
-#include "eventsummary.h"
+#include "gamesheet/boxscore.h"
+#include "gamesheet/eventsummary.h"
 #include "fuzzinput.h"
-#include "gamesheetrun.h"
+#include "gamesheet/gamesheetrun.h"
 
 #include <sstream>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "fuzzinput.h"
 #include "leaguedb/teamdb.h"
-#include "linesformat.h"
-#include "sampleleague.h"
+#include "lines/linesformat.h"
+#include "sampleleague/sampleleague.h"
 
 #include <climits>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "fuzzinput.h"
 #include "leaguedb/teamdb.h"
-#include "linesformat.h"
+#include "lines/linesformat.h"
 
 #include <sstream>
 

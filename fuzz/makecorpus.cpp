@@ -4,8 +4,8 @@
 //   makecorpus FOLDER   (writes FOLDER/gamesheet, FOLDER/lineimport, FOLDER/linesroundtrip)
 
 #include "fuzzinput.h"
-#include "linesformat.h"
-#include "sampleleague.h"
+#include "lines/linesformat.h"
+#include "sampleleague/sampleleague.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "gamesheet.h"
+#include "gamesheet/gamesheet.h"
 #include "leaguedb/filebuffer.h"
 
 #include <iostream>

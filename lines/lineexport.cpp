@@ -1,6 +1,7 @@
 // lineexport: writes the lines block of every team of TEAMS.DB to
 // exportlines.txt, puts TEAMS.DB back unchanged and waits for the operator.
-#include "linesformat.h"
+#include "lines/linesformat.h"
+#include "lines/linesprogram.h"
 
 #include <fstream>
 #include <iostream>

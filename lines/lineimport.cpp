@@ -1,6 +1,7 @@
 // lineimport: reads the lines text format from importlines.txt into the lines
 // blocks of TEAMS.DB, writes TEAMS.DB back and waits for the operator.
-#include "linesformat.h"
+#include "lines/linesformat.h"
+#include "lines/linesprogram.h"
 
 #include <fstream>
 #include <iostream>

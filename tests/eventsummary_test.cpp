@@ -1,9 +1,9 @@
 // The event summary: gamesheet run for real on fixture event logs, and the
 // summary writer driven on memory for its tables.
 
-#include "eventsummary.h"
+#include "gamesheet/eventsummary.h"
 #include "expected.h"
-#include "leaguebuilder.h"
+#include "sampleleague/leaguebuilder.h"
 #include "leaguedb/filebuffer.h"
 #include "leaguedb/reporter.h"
 #include "programrun.h"

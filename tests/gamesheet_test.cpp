@@ -1,7 +1,7 @@
 // The box score: gamesheet run for real on fixture leagues.
 
 #include "expected.h"
-#include "leaguebuilder.h"
+#include "sampleleague/leaguebuilder.h"
 #include "programrun.h"
 
 #include <gtest/gtest.h>

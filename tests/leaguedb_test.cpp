@@ -30,10 +30,10 @@ TEST(ByteReader, ReadsThatDoNotFitGiveNothing)
     EXPECT_FALSE(reader.covers(2, std::numeric_limits<std::size_t>::max())); // no wrap-around
     EXPECT_EQ(reader.fixedText(3, 3), "b\0C"s);
     EXPECT_EQ(reader.fixedText(4, 3), std::nullopt);
-    EXPECT_EQ(reader.nulEndedText(2), "Ab");
-    EXPECT_EQ(reader.nulEndedText(4), "");
-    EXPECT_EQ(reader.nulEndedText(5), std::nullopt); // no NUL before the end
-    EXPECT_EQ(reader.nulEndedText(7), std::nullopt);
+    EXPECT_EQ(reader.nulEndedView(2), "Ab");
+    EXPECT_EQ(reader.nulEndedView(4), "");
+    EXPECT_EQ(reader.nulEndedView(5), std::nullopt); // no NUL before the end
+    EXPECT_EQ(reader.nulEndedView(7), std::nullopt);
 }
 
 TEST(TeamDatabase, AccessorsStayInsideTheTwentySixRecords)
@@ -57,8 +57,11 @@ TEST(PlayerName, FirstNameRunsOnWithoutItsNul)
         keys.at(3 + i) = static_cast<std::uint8_t>(first[i]);
     keys.at(19) = 'Q';
     keys.at(20) = 0xE9;
-    const auto name = leaguedb::NameRecord(leaguedb::FileBuffer(keys), 0).name();
-    ASSERT_TRUE(name);
+    const leaguedb::FileBuffer keysFile(keys);
+    leaguedb::RecordReader record = leaguedb::nameRecordReader(keysFile, 0);
+    const auto read = leaguedb::readNameRecord(record);
+    ASSERT_TRUE(read);
+    const auto* name = &read->name;
     EXPECT_EQ(name->first, "ABCDEFGHIJKLMNOPQ\xE9");
     EXPECT_EQ(name->last, "Q\xE9");
 }

@@ -1,14 +1,15 @@
 // lineexport and lineimport run for real on fixture TEAMS.DB files.
 
 #include "expected.h"
-#include "leaguebuilder.h"
-#include "linesformat.h"
+#include "sampleleague/leaguebuilder.h"
+#include "lines/linesformat.h"
 #include "programrun.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -190,13 +191,20 @@ TEST_F(LinesRunTest, EachFieldStoresTheLowByteOfItsNumber)
     EXPECT_EQ(teamsFile(), asText(expected));
 }
 
+// The number the import takes from one field's text.
+std::int32_t fieldValue(const std::string& text)
+{
+    std::istringstream in(text + ":");
+    return lines::readLinesFields(in).values.at(0);
+}
+
 TEST(LinesFormat, FieldValueByTheFourSteps)
 {
     for (const FieldCase& c : fieldCases)
-        EXPECT_EQ(static_cast<std::uint8_t>(lines::fieldValue(c.text) & 0xFF), c.stored) << c.text;
-    EXPECT_EQ(lines::fieldValue("99999999999"), 2147483647);
-    EXPECT_EQ(lines::fieldValue("-2147483649"), -2147483647 - 1);
-    EXPECT_EQ(lines::fieldValue("\n-42x"), -42);
+        EXPECT_EQ(static_cast<std::uint8_t>(fieldValue(c.text) & 0xFF), c.stored) << c.text;
+    EXPECT_EQ(fieldValue("99999999999"), 2147483647);
+    EXPECT_EQ(fieldValue("-2147483649"), -2147483647 - 1);
+    EXPECT_EQ(fieldValue("\n-42x"), -42);
 }
 
 // How the whole text is cut into fields.

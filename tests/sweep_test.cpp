@@ -5,10 +5,10 @@
 // refused.
 
 #include "expected.h"
-#include "leaguebuilder.h"
-#include "linesformat.h"
+#include "sampleleague/leaguebuilder.h"
+#include "lines/linesformat.h"
 #include "programrun.h"
-#include "sampleleague.h"
+#include "sampleleague/sampleleague.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
-#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
@@ -23,29 +22,6 @@
 
 namespace leaguedb {
 
-namespace {
-
-// Memory of a released buffer, kept for the next load. gamesheet loads the
-// event log twice (the driver's copy and the event summary's); a long log's
-// second load then writes into memory already in use instead of faulting in
-// as much again.
-std::mutex spareMutex;
-ByteVector spareBytes;
-
-ByteVector takeBytes(std::size_t size)
-{
-    ByteVector bytes;
-    {
-        const std::lock_guard lock(spareMutex);
-        if (spareBytes.capacity() >= size)
-            bytes.swap(spareBytes);
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
-} // namespace
-
 FileBuffer::FileBuffer(std::span<const std::uint8_t> content)
 {
     // Content made in memory is capped like a loaded file's size.
@@ -57,13 +33,8 @@ FileBuffer::FileBuffer(std::span<const std::uint8_t> content)
 
 void FileBuffer::releaseBytes()
 {
-    ByteVector released;
-    released.swap(bytes);
+    ByteVector().swap(bytes);
     size = 0;
-    released.clear();
-    const std::lock_guard lock(spareMutex);
-    if (released.capacity() > spareBytes.capacity())
-        spareBytes.swap(released);
 }
 
 bool FileBuffer::storeByte(std::size_t offset, std::uint8_t value)
@@ -102,7 +73,7 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
         return std::nullopt;
     }
     FileBuffer buffer;
-    buffer.bytes = takeBytes(static_cast<std::size_t>(size));
+    buffer.bytes.resize(static_cast<std::size_t>(size));
     buffer.size = size;
     // One read call for the whole file, and its count is checked: a file that
     // gives fewer bytes than its size is not taken as whole.

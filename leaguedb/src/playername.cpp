@@ -4,39 +4,27 @@
 
 namespace leaguedb {
 
-std::optional<PlayerNameView> NameRecord::nameView() const
+std::optional<NameRecord> readNameRecord(RecordReader& record)
 {
-    const auto first = keys_.nulEndedView(keyOffset_ + firstNameOffset);
-    const auto last = keys_.nulEndedView(keyOffset_ + lastNameOffset);
-    if (!first || !last)
+    const auto number = record.u8(nameNumberOffset);
+    const auto first = record.nulEndedView(firstNameOffset);
+    const auto last = record.nulEndedView(lastNameOffset);
+    if (record.failed())
         return std::nullopt;
-    return PlayerNameView{*first, *last};
-}
-
-std::optional<PlayerName> NameRecord::name() const
-{
-    const auto view = nameView();
-    if (!view)
-        return std::nullopt;
-    return PlayerName{std::string(view->first), std::string(view->last)};
-}
-
-std::optional<PlayerNameView> lookupPlayerNameView(const FileBuffer& teams, const FileBuffer& keys, int team,
-                                                   std::size_t slotOffset)
-{
-    const auto keyOffset = rosterKeyOffset(teams, team, slotOffset);
-    if (!keyOffset)
-        return std::nullopt;
-    return NameRecord(keys, *keyOffset).nameView();
+    return NameRecord{*number, PlayerNameView{*first, *last}};
 }
 
 std::optional<PlayerName> lookupPlayerName(const FileBuffer& teams, const FileBuffer& keys, int team,
                                            std::size_t slotOffset)
 {
-    const auto view = lookupPlayerNameView(teams, keys, team, slotOffset);
-    if (!view)
+    const auto keyOffset = rosterKeyOffset(teams, team, slotOffset);
+    if (!keyOffset)
         return std::nullopt;
-    return PlayerName{std::string(view->first), std::string(view->last)};
+    RecordReader record = nameRecordReader(keys, *keyOffset);
+    const auto read = readNameRecord(record);
+    if (!read)
+        return std::nullopt;
+    return PlayerName{std::string(read->name.first), std::string(read->name.last)};
 }
 
 } // namespace leaguedb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,17 +59,9 @@ public:
         return std::string(part.begin(), part.end());
     }
 
-    // The bytes from `offset` up to, not including, the first NUL byte. Nothing
-    // when the offset lies outside or no NUL byte ends the text inside the bytes.
-    std::optional<std::string> nulEndedText(std::size_t offset) const
-    {
-        const auto view = nulEndedView(offset);
-        if (!view)
-            return std::nullopt;
-        return std::string(*view);
-    }
-
-    // The same text as a view into the bytes, valid while they are.
+    // The bytes from `offset` up to, not including, the first NUL byte, as a
+    // view into the bytes (valid while they are). Nothing when the offset lies
+    // outside or no NUL byte ends the text inside the bytes.
     std::optional<std::string_view> nulEndedView(std::size_t offset) const
     {
         if (!covers(offset, 0))
@@ -83,6 +76,70 @@ public:
 
 private:
     std::span<const std::uint8_t> bytes_;
+};
+
+// The first read of a record that did not fit: where in the file it began and
+// how many bytes it needed (for a text without its NUL byte: the bytes left).
+struct ReadFailure {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+// Reads one record of a loaded file by the record's own field offsets, and
+// keeps the first read that did not fit, so that a caller reads a whole record
+// and then checks and reports once. Every read still gives nothing when it does
+// not fit; once one has failed, the later ones give nothing too: a record is
+// taken whole or not at all.
+class RecordReader {
+public:
+    RecordReader() = default;
+    // The record at `start` of `file`: `size` bytes long, or, with size 0, one
+    // that runs on to the NUL byte of its last text (a KEY.DB name record).
+    RecordReader(const ByteReader& file, std::size_t start, std::size_t size = 0)
+        : start_(start), size_(size), fileSize_(file.size()),
+          record_(file.sub(start, size == 0 ? bytesLeft(file, start) : std::min(size, bytesLeft(file, start)))
+                      .value_or(ByteReader()))
+    {
+    }
+
+    std::optional<std::uint8_t> u8(std::size_t field) { return keep(record_.u8(field), field, 1); }
+    std::optional<std::uint16_t> u16le(std::size_t field) { return keep(record_.u16le(field), field, 2); }
+    std::optional<std::string_view> nulEndedView(std::size_t field)
+    {
+        const std::size_t left = field < record_.size() ? record_.size() - field : 0;
+        return keep(record_.nulEndedView(field), field, left);
+    }
+
+    bool failed() const { return failure_.has_value(); }
+    const std::optional<ReadFailure>& failure() const { return failure_; }
+
+    std::size_t start() const { return start_; }
+    std::size_t size() const { return size_; }
+    // How many of the record's bytes lie inside the file.
+    std::size_t bytesThere() const { return record_.size(); }
+    std::size_t fileSize() const { return fileSize_; }
+
+private:
+    static std::size_t bytesLeft(const ByteReader& file, std::size_t start)
+    {
+        return start < file.size() ? file.size() - start : 0;
+    }
+
+    template <class T>
+    std::optional<T> keep(std::optional<T> value, std::size_t field, std::size_t length)
+    {
+        if (failure_)
+            return std::nullopt;
+        if (!value)
+            failure_ = ReadFailure{start_ + field, length};
+        return value;
+    }
+
+    std::size_t start_ = 0;
+    std::size_t size_ = 0;
+    std::size_t fileSize_ = 0;
+    ByteReader record_;
+    std::optional<ReadFailure> failure_;
 };
 
 } // namespace leaguedb

@@ -65,8 +65,7 @@ struct FileBuffer {
 
     void closeStream() { stream.reset(); }
 
-    // Lets the bytes go once nothing more will be read from them; the next
-    // load of a file as large takes their memory.
+    // Gives the bytes' memory back once nothing more will be read from them.
     void releaseBytes();
 };
 

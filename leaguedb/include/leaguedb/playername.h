@@ -1,5 +1,6 @@
 #pragma once
 
+#include "leaguedb/bytereader.h"
 #include "leaguedb/filebuffer.h"
 
 #include <cstddef>
@@ -20,7 +21,8 @@ namespace leaguedb {
 //   19      last name, up to the first NUL byte
 //
 // The first name is not cut at 16 bytes: without a NUL byte before offset 19 it
-// runs on into the last name's bytes.
+// runs on into the last name's bytes. A record has no fixed size: it ends with
+// the last name's NUL byte.
 inline constexpr std::size_t nameNumberOffset = 1;
 inline constexpr std::size_t firstNameOffset = 3;
 inline constexpr std::size_t lastNameOffset = 19;
@@ -37,27 +39,33 @@ struct PlayerNameView {
 };
 
 // The printed form: first name, one blank, last name.
-inline std::string printedName(const PlayerName& name) { return name.first + " " + name.last; }
+inline std::string printedName(const PlayerNameView& name)
+{
+    std::string printed;
+    printed.reserve(name.first.size() + 1 + name.last.size());
+    return printed.append(name.first).append(" ").append(name.last);
+}
 
-// The record that starts at one KEY.DB offset.
-class NameRecord {
-public:
-    NameRecord(const FileBuffer& keys, std::size_t keyOffset) : keys_(keys.reader()), keyOffset_(keyOffset) {}
-
-    std::optional<std::uint8_t> numberByte() const { return keys_.u8(keyOffset_ + nameNumberOffset); }
-    std::optional<PlayerName> name() const;
-    std::optional<PlayerNameView> nameView() const;
-
-private:
-    ByteReader keys_;
-    std::size_t keyOffset_;
+// A name record as read: the number byte and the name.
+struct NameRecord {
+    std::uint8_t number = 0;
+    PlayerNameView name;
 };
+
+// The reader of the name record at `keyOffset` of KEY.DB, for readNameRecord
+// and for the message when the record runs past the end of the file.
+inline RecordReader nameRecordReader(const FileBuffer& keys, std::size_t keyOffset)
+{
+    return RecordReader(keys.reader(), keyOffset);
+}
+
+// Reads the number byte and both names; nothing when a part of the record lies
+// beyond the end of KEY.DB (the reader then holds where).
+std::optional<NameRecord> readNameRecord(RecordReader& record);
 
 // The name of the player in the roster slot at `slotOffset` of team `team`:
 // nothing when the slot lies outside TEAMS.DB or the name runs past KEY.DB.
 std::optional<PlayerName> lookupPlayerName(const FileBuffer& teams, const FileBuffer& keys, int team,
                                            std::size_t slotOffset);
-std::optional<PlayerNameView> lookupPlayerNameView(const FileBuffer& teams, const FileBuffer& keys, int team,
-                                                   std::size_t slotOffset);
 
 } // namespace leaguedb

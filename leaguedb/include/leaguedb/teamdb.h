@@ -23,7 +23,8 @@ namespace leaguedb {
 //   236            508    (not read)
 //
 // A roster slot is 4 bytes; its first two hold the little-endian byte offset of
-// the player's name record in KEY.DB.
+// the player's name record in KEY.DB. The box score takes a slot whose offset
+// lies above 41000 as holding no player.
 inline constexpr int teamCount = 26;
 inline constexpr std::size_t teamRecordSize = 744;
 inline constexpr std::size_t teamsFileMinimumSize = teamRecordSize * teamCount;
@@ -37,6 +38,8 @@ inline constexpr int skaterSlotCount = 25;
 inline constexpr std::size_t goalieRosterOffset = 176;
 inline constexpr int goalieSlotCount = 3;
 inline constexpr int rosterSlotCount = skaterSlotCount + goalieSlotCount;
+// The last KEY.DB offset that still names a player in the box score.
+inline constexpr unsigned lastPlayerKeyOffset = 41000;
 
 inline constexpr std::size_t linesBlockOffset = 188;
 inline constexpr std::size_t linesBlockSize = 48;

@@ -6,7 +6,7 @@
 //
 // EXTRA_EVENTS more goals, penalties and injuries make a long event log.
 
-#include "sampleleague.h"
+#include "sampleleague/sampleleague.h"
 
 #include <filesystem>
 #include <iostream>

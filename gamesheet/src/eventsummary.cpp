@@ -1,7 +1,8 @@
-#include "eventsummary.h"
+#include "gamesheet/eventsummary.h"
 
 #include "eventlog.h"
 #include "leaguedb/playername.h"
+#include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
 
 #include <array>
@@ -70,30 +71,10 @@ const char* injuryLabel(std::uint8_t code)
 
 bool checkEventSummaryFiles(const FileBuffer& eventLog, const FileBuffer& teams, Reporter& reporter)
 {
-    bool usable = true;
-    if (teams.bytes.size() < leaguedb::teamsFileMinimumSize) {
-        reporter.problem("TEAMS.DB", "the file is " + std::to_string(teams.bytes.size()) +
-                                         " bytes long; the event summary needs at least " +
-                                         std::to_string(leaguedb::teamsFileMinimumSize));
-        usable = false;
-    }
-    const GameEventLog log(eventLog);
-    const auto home = log.homeTeamIndex();
-    const auto visitor = log.visitorTeamIndex();
-    if (!home || !visitor) {
-        reporter.problem("GSUMMARY.DB", "the file is " + std::to_string(eventLog.bytes.size()) +
-                                            " bytes long; the header with the team indexes needs at least " +
-                                            std::to_string(eventLogMinimumSize));
-        return false;
-    }
-    for (const auto& [index, which] : {std::pair{*home, "home"}, std::pair{*visitor, "visitor"}}) {
-        if (!leaguedb::isTeamIndex(index)) {
-            reporter.problem("GSUMMARY.DB", std::string(which) + " team index " + std::to_string(index) +
-                                                " names no team (TEAMS.DB holds teams 0 to 25)");
-            usable = false;
-        }
-    }
-    return usable;
+    const bool usable = leaguedb::checkFileSize(teams.bytes.size(), "TEAMS.DB", leaguedb::teamsFileMinimumSize,
+                                                "the event summary needs at least", reporter);
+    const auto gameTeams = GameEventLog(eventLog).teams(reporter);
+    return usable && gameTeams;
 }
 
 namespace {
@@ -148,23 +129,42 @@ private:
     std::size_t used_ = 0;
 };
 
+// One team's roster as the summary names it: each slot's name group (the
+// printed name and ":"), looked up once, since the loaded files do not change
+// during the summary. A name that runs past KEY.DB has no group; its reader
+// keeps where, for the message when an event names it.
+struct SlotName {
+    std::optional<std::string> group;
+    leaguedb::RecordReader record;
+};
+using RosterNames = std::array<SlotName, leaguedb::rosterSlotCount>;
+
+// `teams` holds the whole record of `team`: the summary checks that first.
+RosterNames rosterNames(const FileBuffer& keys, const FileBuffer& teams, int team)
+{
+    RosterNames names;
+    for (int slot = 0; slot < leaguedb::rosterSlotCount; ++slot) {
+        SlotName& name = names.at(static_cast<std::size_t>(slot));
+        const auto keyOffset = leaguedb::rosterKeyOffset(teams, team, leaguedb::rosterSlotOffset(slot));
+        name.record = leaguedb::nameRecordReader(keys, keyOffset.value_or(0));
+        const auto read = leaguedb::readNameRecord(name.record);
+        if (keyOffset && read)
+            name.group = leaguedb::printedName(read->name) + ":";
+    }
+    return names;
+}
+
 // Writes the entries of one summary; the event team carries over from one
 // entry to the next and changes only with a valid side.
 class EventSummaryWriter {
 public:
-    EventSummaryWriter(const FileBuffer& keys, const FileBuffer& teams, int homeTeam, int visitorTeam,
-                       std::string homeAbbreviation, std::string visitorAbbreviation, std::ostream& report,
+    EventSummaryWriter(const FileBuffer& keys, const FileBuffer& teams, GameTeams game, std::ostream& report,
                        Reporter& reporter)
-        : keys_(keys), teams_(teams), homeTeam_(homeTeam), visitorTeam_(visitorTeam),
-          homeAbbreviation_(std::move(homeAbbreviation)), visitorAbbreviation_(std::move(visitorAbbreviation)),
-          eventTeam_(homeTeam), report_(report), reporter_(reporter)
+        : game_(game), homeAbbreviation_(leaguedb::teamAbbreviation(teams, game.home).value_or("")),
+          visitorAbbreviation_(leaguedb::teamAbbreviation(teams, game.visitor).value_or("")),
+          homeNames_(rosterNames(keys, teams, game.home)), visitorNames_(rosterNames(keys, teams, game.visitor)),
+          eventTeam_(game.home), report_(report), reporter_(reporter)
     {
-        // The loaded files do not change during the summary, so each slot's
-        // name group is looked up once and written as often as events name it.
-        for (int slot = 0; slot < leaguedb::rosterSlotCount; ++slot) {
-            homeNameGroups_.at(static_cast<std::size_t>(slot)) = nameGroup(homeTeam_, slot);
-            visitorNameGroups_.at(static_cast<std::size_t>(slot)) = nameGroup(visitorTeam_, slot);
-        }
     }
 
     void writeTeamLine()
@@ -205,10 +205,10 @@ private:
     void writeTeamGroup(const GameEvent& event, const char* badSideMessage)
     {
         if (event.side == homeSide) {
-            eventTeam_ = homeTeam_;
+            eventTeam_ = game_.home;
             writeTeam(homeAbbreviation_);
         } else if (event.side == visitorSide) {
-            eventTeam_ = visitorTeam_;
+            eventTeam_ = game_.visitor;
             writeTeam(visitorAbbreviation_);
         } else {
             reporter_.console() << badSideMessage;
@@ -230,8 +230,8 @@ private:
             report_.append("NA:");
     }
 
-    // The player's printed name and ":"; nothing for a slot that names no
-    // roster place or a name that runs past KEY.DB (each reported).
+    // The player's name group; nothing for a slot that names no roster place
+    // or a name that runs past KEY.DB (each reported).
     void writeNameGroup(const GameEvent& event, std::uint8_t slot)
     {
         const auto where = [&event] {
@@ -239,33 +239,21 @@ private:
         };
         if (slot >= leaguedb::rosterSlotCount) {
             reporter_.problem("GSUMMARY.DB", where() + " names player slot " + std::to_string(slot) +
-                                                 ", which is no roster slot (0 to 27); the name is left out");
+                                                 ", which is no roster slot (0 to " +
+                                                 std::to_string(leaguedb::rosterSlotCount - 1) +
+                                                 "); the name is left out");
             return;
         }
-        const auto& groups = eventTeam_ == homeTeam_ ? homeNameGroups_ : visitorNameGroups_;
-        const auto& group = groups.at(slot);
-        if (!group) {
-            const auto keyOffset = leaguedb::rosterKeyOffset(teams_, eventTeam_, leaguedb::rosterSlotOffset(slot));
-            reporter_.problem("KEY.DB", "team " + std::to_string(eventTeam_) + " slot " + std::to_string(slot) +
-                                            " (" + where() + " of GSUMMARY.DB): the name record at key offset " +
-                                            std::to_string(keyOffset.value_or(0)) +
-                                            " runs past the end of the file (" + std::to_string(keys_.bytes.size()) +
-                                            " bytes); the name is left out");
+        const SlotName& name = (eventTeam_ == game_.home ? homeNames_ : visitorNames_).at(slot);
+        if (!name.group) {
+            leaguedb::reportCutShort(reporter_, "KEY.DB",
+                                     "team " + std::to_string(eventTeam_) + " slot " + std::to_string(slot) + " (" +
+                                         where() + " of GSUMMARY.DB): the name record at key offset " +
+                                         std::to_string(name.record.start()),
+                                     name.record, "the name is left out");
             return;
         }
-        report_.append(*group);
-    }
-
-    // A name group: the printed name and ":"; nothing when the name runs past KEY.DB.
-    std::optional<std::string> nameGroup(int team, int slot) const
-    {
-        const auto name = leaguedb::lookupPlayerNameView(teams_, keys_, team, leaguedb::rosterSlotOffset(slot));
-        if (!name)
-            return std::nullopt;
-        std::string group;
-        group.reserve(name->first.size() + name->last.size() + 2);
-        group.append(name->first).append(" ").append(name->last).append(":");
-        return group;
+        report_.append(*name.group);
     }
 
     void writeLabel(const char* label, const char* badCodeMessage)
@@ -288,15 +276,12 @@ private:
         }
     }
 
-    const FileBuffer& keys_;
-    const FileBuffer& teams_;
-    int homeTeam_;
-    int visitorTeam_;
+    GameTeams game_;
     std::string homeAbbreviation_;
     std::string visitorAbbreviation_;
+    RosterNames homeNames_;
+    RosterNames visitorNames_;
     int eventTeam_;
-    std::array<std::optional<std::string>, leaguedb::rosterSlotCount> homeNameGroups_;
-    std::array<std::optional<std::string>, leaguedb::rosterSlotCount> visitorNameGroups_;
     ReportBuffer report_;
     Reporter& reporter_;
 };
@@ -307,17 +292,13 @@ std::size_t writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys
                               std::ostream& report, Reporter& reporter)
 {
     const GameEventLog log(eventLog);
-    const auto home = log.homeTeamIndex();
-    const auto visitor = log.visitorTeamIndex();
-    const auto homeAbbreviation = home ? leaguedb::teamAbbreviation(teams, *home) : std::nullopt;
-    const auto visitorAbbreviation = visitor ? leaguedb::teamAbbreviation(teams, *visitor) : std::nullopt;
-    if (!homeAbbreviation || !visitorAbbreviation) {
+    const auto game = log.teams();
+    if (!game || teams.bytes.size() < leaguedb::teamsFileMinimumSize) {
         checkEventSummaryFiles(eventLog, teams, reporter);
         return 0;
     }
     // Before any event with a valid side, the event team is the home team.
-    EventSummaryWriter writer(keys, teams, *home, *visitor, *homeAbbreviation, *visitorAbbreviation, report,
-                              reporter);
+    EventSummaryWriter writer(keys, teams, *game, report, reporter);
     writer.writeTeamLine();
     std::size_t entries = 0;
     log.walkEvents(

@@ -1,9 +1,6 @@
-#include "linesformat.h"
-
-#include "leaguedb/teamdb.h"
+#include "lines/linesformat.h"
 
 #include <limits>
-#include <string>
 
 namespace lines {
 
@@ -78,14 +75,6 @@ private:
 
 } // namespace
 
-std::int32_t fieldValue(std::string_view text)
-{
-    FieldNumber number;
-    for (char c : text)
-        number.take(c);
-    return number.value();
-}
-
 FieldTable readLinesFields(std::istream& in)
 {
     FieldTable table;
@@ -118,36 +107,12 @@ void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams)
 {
     for (int team = 0; team < leaguedb::teamCount; ++team) {
         for (std::size_t index = 0; index < leaguedb::linesBlockSize; ++index) {
-            const std::size_t field = fieldsPerLine * static_cast<std::size_t>(team) + 1 + index;
+            const std::size_t field = fieldsPerLine * static_cast<std::size_t>(team) + abbreviationFieldsPerLine + index;
             // The low 8 bits, as an unsigned byte: -1 gives 255, 300 gives 44.
             const auto value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(fields.values.at(field)) & 0xFF);
             leaguedb::storeLinesBlockByte(teams, team, index, value);
         }
     }
 }
-
-std::optional<leaguedb::FileBuffer> loadTeamsForLines(leaguedb::Reporter& reporter)
-{
-    auto teams = leaguedb::readWholeFile("TEAMS.DB", "Could not open TEAMS.DB for reading",
-                                         "TEAMS.DB opened successfully for reading", reporter);
-    if (!teams)
-        return std::nullopt;
-    teams->closeStream();
-    if (teams->bytes.size() < leaguedb::teamsFileMinimumSize) {
-        reporter.problem("TEAMS.DB", "the file is " + std::to_string(teams->bytes.size()) +
-                                         " bytes long; the 26 team records need " +
-                                         std::to_string(leaguedb::teamsFileMinimumSize) + "; nothing was changed");
-        return std::nullopt;
-    }
-    return teams;
-}
-
-bool putTeamsBack(const leaguedb::FileBuffer& teams, leaguedb::Reporter& reporter)
-{
-    return leaguedb::writeWholeFile("TEAMS.DB", teams, "Could not open TEAMS.DB for writing",
-                                    "TEAMS.DB opened successfully for writing", reporter);
-}
-
-void waitForOperator(std::istream& input) { input.get(); }
 
 } // namespace lines

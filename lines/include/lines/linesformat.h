@@ -1,25 +1,27 @@
 #pragma once
 
+// The lines text format that lineexport writes and lineimport reads.
+
 #include "leaguedb/filebuffer.h"
-#include "leaguedb/reporter.h"
+#include "leaguedb/teamdb.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <optional>
 #include <ostream>
-#include <string_view>
 
 namespace lines {
 
-// The lines text format: 26 lines, one a team in team order, each of 49
-// fields followed by ":": the team's 3-byte abbreviation (for the reader's eye
-// only), then lines block bytes 0 to 47 in plain decimal. ":" is the only
-// delimiter: line ends are ordinary characters to a reader, so they fall into
-// the abbreviation field of the next line.
-inline constexpr std::size_t fieldsPerLine = 1 + 48;
-inline constexpr std::size_t linesFieldCount = 26 * fieldsPerLine;
+// 26 lines, one a team in team order, each of 49 fields followed by ":": the
+// team's 3-byte abbreviation (for the reader's eye only), then lines block
+// bytes 0 to 47 in plain decimal. ":" is the only delimiter: line ends are
+// ordinary characters to a reader, so they fall into the abbreviation field of
+// the next line.
+inline constexpr std::size_t abbreviationFieldsPerLine = 1;
+inline constexpr std::size_t fieldsPerLine = abbreviationFieldsPerLine + leaguedb::linesBlockSize;
+inline constexpr std::size_t linesFieldCount = leaguedb::teamCount * fieldsPerLine;
+static_assert(fieldsPerLine == 49 && linesFieldCount == 1274);
 
 // Writes the lines of all 26 teams; `teams` holds at least the 26 records.
 void writeLinesText(const leaguedb::FileBuffer& teams, std::ostream& out);
@@ -38,23 +40,8 @@ struct FieldTable {
 // digits give 0.
 FieldTable readLinesFields(std::istream& in);
 
-// The number of one field's text, by the same rule.
-std::int32_t fieldValue(std::string_view text);
-
 // Stores the low 8 bits of every value field into the team's lines block; the
 // abbreviation fields are dropped. `fields` must be complete.
 void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams);
-
-// The steps both lines programs share.
-
-// TEAMS.DB with its status line, refused (one problem line) when it is shorter
-// than the 26 team records.
-std::optional<leaguedb::FileBuffer> loadTeamsForLines(leaguedb::Reporter& reporter);
-
-// Puts TEAMS.DB back whole, with its status line.
-bool putTeamsBack(const leaguedb::FileBuffer& teams, leaguedb::Reporter& reporter);
-
-// Waits for one character (on a console, the Enter key); end of input ends the wait too.
-void waitForOperator(std::istream& input);
 
 } // namespace lines

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gamesheetrun.h"
+#include "gamesheet/gamesheetrun.h"
 
 #include <istream>
 #include <optional>

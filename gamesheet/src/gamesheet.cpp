@@ -1,7 +1,7 @@
-#include "gamesheet.h"
+#include "gamesheet/gamesheet.h"
 
-#include "boxscore.h"
-#include "eventsummary.h"
+#include "gamesheet/boxscore.h"
+#include "gamesheet/eventsummary.h"
 
 #include <fstream>
 #include <iostream>

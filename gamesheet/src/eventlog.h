@@ -1,5 +1,6 @@
 #pragma once
 
+#include "leaguedb/bytereader.h"
 #include "leaguedb/filebuffer.h"
 #include "leaguedb/reporter.h"
 
@@ -40,12 +41,23 @@ inline constexpr std::size_t eventSideOffset = 1;
 inline constexpr std::size_t eventPlayerSlotOffset = 2;
 inline constexpr std::size_t goalFirstAssistOffset = 3;
 inline constexpr std::size_t goalSecondAssistOffset = 4;
-inline constexpr std::size_t goalTypeOffset = 5;
-inline constexpr std::size_t goalNumbersOffset = 6;
-inline constexpr std::size_t penaltyReasonOffset = 3;
-inline constexpr std::size_t penaltyNumbersOffset = 4;
-inline constexpr std::size_t injuryCodeOffset = 3;
-inline constexpr std::size_t injuryNumbersOffset = 4;
+
+// The columns of the table above where each kind keeps its code and its numbers.
+struct EventShape {
+    std::size_t codeOffset;
+    std::size_t numbersOffset;
+    std::size_t numberCount;
+};
+inline constexpr EventShape goalShape{5, 6, 3};
+inline constexpr EventShape penaltyShape{3, 4, 4};
+inline constexpr EventShape injuryShape{3, 4, 3};
+inline constexpr std::size_t mostEventNumbers = 4;
+
+constexpr bool fitsEventRecord(EventShape shape)
+{
+    return shape.numberCount <= mostEventNumbers && shape.numbersOffset + shape.numberCount <= eventRecordSize;
+}
+static_assert(fitsEventRecord(goalShape) && fitsEventRecord(penaltyShape) && fitsEventRecord(injuryShape));
 
 inline constexpr std::uint8_t noAssist = 255;
 inline constexpr std::uint8_t homeSide = 0;
@@ -63,19 +75,28 @@ struct GameEvent {
     std::optional<std::uint8_t> firstAssist;
     std::optional<std::uint8_t> secondAssist;
     std::uint8_t code = 0;
-    std::array<std::uint8_t, 4> numbers{};
+    std::array<std::uint8_t, mostEventNumbers> numbers{};
     std::size_t numberCount = 0;
 };
 
 const char* eventKindName(EventKind kind);
+
+// The two teams of the game, as team indexes of TEAMS.DB.
+struct GameTeams {
+    int home = 0;
+    int visitor = 0;
+};
 
 // A read-only view of the loaded GSUMMARY.DB.
 class GameEventLog {
 public:
     explicit GameEventLog(const leaguedb::FileBuffer& log) : log_(log.reader()) {}
 
-    std::optional<std::uint8_t> homeTeamIndex() const { return log_.u8(homeTeamIndexOffset); }
-    std::optional<std::uint8_t> visitorTeamIndex() const { return log_.u8(visitorTeamIndexOffset); }
+    // The header's two team indexes when the header is there and both name one
+    // of the 26 teams; otherwise nothing, and each problem gets its own line.
+    std::optional<GameTeams> teams(leaguedb::Reporter& reporter) const { return readTeams(&reporter); }
+    // The same without a word, for callers that leave the telling to a check.
+    std::optional<GameTeams> teams() const { return readTeams(nullptr); }
 
     // Calls `handler` for every goal, penalty and injury, in file order. A bad
     // kind prints "Bad input!" on the console and the walk goes on 11 bytes
@@ -93,6 +114,8 @@ public:
     }
 
 private:
+    std::optional<GameTeams> readTeams(leaguedb::Reporter* reporter) const;
+
     // Decodes the goal, penalty or injury that starts at `offset` into `event`;
     // false for kind 4, a bad kind (with its console message) or an event cut
     // short (reported). Decoding in place keeps the walk free of copies.
