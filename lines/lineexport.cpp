@@ -1,24 +1,20 @@
 // lineexport: writes the lines block of every team of TEAMS.DB to
 // exportlines.txt, puts TEAMS.DB back unchanged and waits for the operator.
+#include "leaguedb/textoutput.h"
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
 
-#include <fstream>
 #include <iostream>
 
 namespace {
 
 void writeExportFile(const leaguedb::FileBuffer& teams, leaguedb::Reporter& reporter)
 {
-    std::ofstream out("exportlines.txt", std::ios::out | std::ios::trunc);
-    if (!out) {
-        reporter.problem("exportlines.txt", "cannot be created; the lines were not exported");
+    leaguedb::TextOutput out("exportlines.txt", "the lines were not exported", reporter);
+    if (!out.isOpen())
         return;
-    }
-    lines::writeLinesText(teams, out);
+    lines::writeLinesText(teams, out.stream());
     out.close();
-    if (out.fail())
-        reporter.problem("exportlines.txt", "could not be written whole (disk full?)");
 }
 
 } // namespace

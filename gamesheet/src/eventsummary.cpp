@@ -4,9 +4,9 @@
 #include "leaguedb/playername.h"
 #include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
+#include "leaguedb/textoutput.h"
 
 #include <array>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -329,15 +329,9 @@ int gsummary()
     if (!checkEventSummaryFiles(*eventLog, *teams, reporter))
         return 1;
 
-    std::ofstream report("gamesummarystats.txt", std::ios::out | std::ios::trunc);
-    if (!report)
-        reporter.problem("gamesummarystats.txt", "cannot be created; the event summary is lost");
-    writeEventSummary(*eventLog, *keys, *teams, report, reporter);
-    if (report.is_open()) {
-        report.close();
-        if (report.fail())
-            reporter.problem("gamesummarystats.txt", "could not be written whole (disk full?)");
-    }
+    leaguedb::TextOutput report("gamesummarystats.txt", "the event summary is lost", reporter);
+    writeEventSummary(*eventLog, *keys, *teams, report.stream(), reporter);
+    report.close();
     return reporter.exitStatus();
 }
 

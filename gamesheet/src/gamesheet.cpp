@@ -2,8 +2,8 @@
 
 #include "gamesheet/boxscore.h"
 #include "gamesheet/eventsummary.h"
+#include "leaguedb/textoutput.h"
 
-#include <fstream>
 #include <iostream>
 
 namespace gamesheet {
@@ -38,28 +38,6 @@ void askGameIdAndRound(GameSheetRun& run, std::istream& input)
     input >> run.round;
 }
 
-namespace {
-
-// The box score is a text file: each "\n" becomes the platform's line end.
-std::ofstream createBoxScore(leaguedb::Reporter& reporter)
-{
-    std::ofstream boxScore("gamestats.txt", std::ios::out | std::ios::trunc);
-    if (!boxScore)
-        reporter.problem("gamestats.txt", "cannot be created; the box score is lost");
-    return boxScore;
-}
-
-void closeBoxScore(std::ofstream& boxScore, leaguedb::Reporter& reporter)
-{
-    if (!boxScore.is_open())
-        return;
-    boxScore.close();
-    if (boxScore.fail())
-        reporter.problem("gamestats.txt", "could not be written whole (disk full?)");
-}
-
-} // namespace
-
 int runGameSheet(std::istream& input)
 {
     leaguedb::Reporter reporter("gamesheet", std::cout, std::cerr);
@@ -75,8 +53,8 @@ int runGameSheet(std::istream& input)
     // until the end of the run.
     run.eventLog.releaseBytes();
 
-    std::ofstream boxScore = createBoxScore(reporter);
-    run.boxScore = &boxScore;
+    leaguedb::TextOutput boxScore("gamestats.txt", "the box score is lost", reporter);
+    run.boxScore = &boxScore.stream();
     askGameIdAndRound(run, input);
     writeIdentificationLines(run);
     writeTeamTotals(run);
@@ -85,7 +63,7 @@ int runGameSheet(std::istream& input)
     writeClosingLine(run);
 
     const int summaryStatus = gsummary();
-    closeBoxScore(boxScore, reporter);
+    boxScore.close();
     return summaryStatus != 0 ? 1 : reporter.exitStatus();
 }
 
