@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -57,6 +59,28 @@ std::int32_t getFileSize(std::FILE* stream)
     return static_cast<std::int32_t>(end);
 }
 
+namespace {
+
+// A long event log is loaded into fresh memory, and on Linux each 4 KiB page
+// of it costs a fault as the read fills it; asking for 2 MiB pages where the
+// buffer holds whole ones makes that a few faults (gamesheet loads the log
+// twice). Only advice: where it is not taken, nothing changes.
+void adviseLargePages(ByteVector& bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (start + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t end = (start + bytes.size()) & ~(largePage - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
                                         std::string_view successLine, Reporter& reporter)
 {
@@ -74,6 +98,7 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
     }
     FileBuffer buffer;
     buffer.bytes.resize(static_cast<std::size_t>(size));
+    adviseLargePages(buffer.bytes);
     buffer.size = size;
     // One read call for the whole file, and its count is checked: a file that
     // gives fewer bytes than its size is not taken as whole.
