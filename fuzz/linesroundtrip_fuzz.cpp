@@ -1,6 +1,6 @@
 // Export then import of any TEAMS.DB of at least 26 records gives it back
-// byte for byte, so long as no abbreviation holds a ":" (which splits its field
-// and moves every later one); bytes outside the lines blocks never change.
+// byte for byte, so long as no abbreviation holds a ":"; an export whose
+// abbreviation holds one breaks its line's field count and is refused.
 
 #include "fuzzinput.h"
 #include "leaguedb/teamdb.h"
@@ -24,20 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::istringstream in(exported.str());
     const lines::FieldTable fields = lines::readLinesFields(in);
-    check(fields.count == lines::linesFieldCount, "an export holds every field");
-    leaguedb::FileBuffer imported(original.bytes);
-    lines::storeLinesFields(fields, imported);
-    if (!colonInAbbreviation) {
-        check(imported.bytes == original.bytes, "an unedited export imports back byte for byte");
+    if (colonInAbbreviation) {
+        check(!fields.fault.empty(), "an export with a \":\" in an abbreviation is refused");
         return 0;
     }
-    for (std::size_t offset = 0; offset < original.bytes.size(); ++offset) {
-        const std::size_t inRecord = offset % leaguedb::teamRecordSize;
-        const bool inLinesBlock = offset < leaguedb::teamsFileMinimumSize && inRecord >= leaguedb::linesBlockOffset &&
-                                  inRecord < leaguedb::linesBlockOffset + leaguedb::linesBlockSize;
-        if (!inLinesBlock)
-            check(imported.reader().u8(offset) == original.reader().u8(offset),
-                  "no byte outside the lines blocks changes");
-    }
+    check(fields.fault.empty() && fields.count == lines::linesFieldCount, "an export holds every field");
+    leaguedb::FileBuffer imported(original.bytes);
+    lines::storeLinesFields(fields, imported);
+    check(imported.bytes == original.bytes, "an unedited export imports back byte for byte");
     return 0;
 }

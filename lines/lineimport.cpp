@@ -19,6 +19,10 @@ std::optional<lines::FieldTable> readImportFile(leaguedb::Reporter& reporter)
         return std::nullopt;
     }
     lines::FieldTable fields = lines::readLinesFields(in);
+    if (!fields.fault.empty()) {
+        reporter.problem("importlines.txt", fields.fault + "; TEAMS.DB was left unchanged");
+        return std::nullopt;
+    }
     if (fields.count < lines::linesFieldCount) {
         reporter.problem("importlines.txt", "the file ends after " + std::to_string(fields.count) + " of its " +
                                                 std::to_string(lines::linesFieldCount) +

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <sstream>
@@ -118,6 +119,22 @@ TEST_F(LinesRunTest, UnchangedExportImportsBackByteForByte)
     EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
 }
 
+// Abbreviations whose bytes are line ends stay in their fields: an unedited
+// export of them still imports back byte for byte.
+TEST_F(LinesRunTest, AbbreviationsWithLineEndBytesRoundTrip)
+{
+    TeamsFile teams = linesLeague();
+    teams.abbreviation(0, "\r\nX").abbreviation(7, "A\nB").abbreviation(12, "\r\r\r").abbreviation(25, "Z\r\n");
+    writeTeams(teams);
+    ASSERT_EQ(runExport().exitStatus, 0);
+    writeFile(folder.data() / "importlines.txt", readFile(folder.data() / "exportlines.txt"));
+    const RunResult result = runImport();
+    EXPECT_EQ(result.out, bothStatusLines);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(teamsFile(), asText(teams));
+}
+
 // An import text in the export's shape: every value field of team t holds
 // `value(t, i)`, and `abbreviation(t)` stands first.
 std::string importText(std::string (*value)(int, int))
@@ -154,7 +171,7 @@ const std::array<FieldCase, 16> fieldCases{{
     {"256", 0},
     {"", 0},
     {"   12", 12},
-    {"\t\v\f\r 13", 13},
+    {"\t\v\f 13", 13},
     {"14abc", 14},
     {"+15", 15},
     {"- 5", 0},
@@ -241,22 +258,20 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TeamsFile&) {}},
         TextCase{"LastValueWithoutItsColon",
                  [](std::string text) { return text.substr(0, text.size() - 2); }, [](TeamsFile&) {}},
-        // Team 3's line has one value too many: from team 4 on, every line's
-        // first value is its own line end and abbreviation (0), and every
-        // other value moves one byte on.
-        TextCase{"ExtraValueShiftsEveryLaterField",
+        TextCase{"LoneCarriageReturns",
                  [](std::string text) {
-                     const std::size_t team4 = text.find("\nT04:");
-                     return text.insert(team4, "99:");
+                     std::replace(text.begin(), text.end(), '\n', '\r');
+                     return text;
                  },
-                 [](TeamsFile& teams) {
-                     for (int team = 4; team < 26; ++team) {
-                         teams.linesBlockByte(team, 0, 0);
-                         for (int i = 1; i < 48; ++i)
-                             teams.linesBlockByte(team, static_cast<std::size_t>(i),
-                                                  static_cast<std::uint8_t>((team + i - 1) % 100));
-                     }
-                 }}),
+                 [](TeamsFile&) {}},
+        TextCase{"BlankLinesBetweenTeams",
+                 [](std::string text) {
+                     text.insert(text.find("\nT05:"), "\n\n  \t\n");
+                     return text.insert(text.find("\nT20:"), "\r\n");
+                 },
+                 [](TeamsFile&) {}},
+        TextCase{"LastValueFollowedByALineEndInsteadOfItsColon",
+                 [](std::string text) { return text.substr(0, text.size() - 2) + "\r\n\n "; }, [](TeamsFile&) {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Files the lines programs refuse: TEAMS.DB is neither written nor replaced,
@@ -270,6 +285,27 @@ struct RefusedLines {
 };
 
 void PrintTo(const RefusedLines& c, std::ostream* out) { *out << c.name; }
+
+// Edits importlines.txt in the data folder.
+void editImport(const fs::path& data, std::string (*edit)(std::string text))
+{
+    writeFile(data / "importlines.txt", edit(readFile(data / "importlines.txt")));
+}
+
+// Where line `line` (from 1) of a text starts, and where its first value does.
+std::size_t lineStart(const std::string& text, int line)
+{
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i)
+        start = text.find('\n', start) + 1;
+    return start;
+}
+std::size_t firstValue(const std::string& text, int line) { return lineStart(text, line) + 4; }
+
+std::string structureError(const std::string& what)
+{
+    return "lineimport: importlines.txt: " + what + "; TEAMS.DB was left unchanged\n";
+}
 
 class RefusedLinesTest : public LinesRunTest, public ::testing::WithParamInterface<RefusedLines> {};
 
@@ -343,7 +379,65 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      readLine,
                      "lineimport: importlines.txt: the file ends after 1273 of its 1274 fields; TEAMS.DB was left "
-                     "unchanged\n"}),
+                     "unchanged\n"},
+        // A last field of white space only is no field.
+        RefusedLines{"ImportFileOneValueShortWithItsLineEnd", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.substr(0, text.rfind(':', text.size() - 3) + 1) + "\n"; });
+                     },
+                     readLine, structureError("the file ends after 1273 of its 1274 fields")},
+        RefusedLines{"ImportFileCutAfterALine", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.substr(0, lineStart(text, 12)); });
+                     },
+                     readLine, structureError("the file ends after 539 of its 1274 fields")},
+        // One team a line: a slip is refused, never moved into the later teams.
+        RefusedLines{"ImportLineMissingAValue", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) {
+                             const std::size_t at = firstValue(text, 5);
+                             return text.erase(at, text.find(':', at) + 1 - at);
+                         });
+                     },
+                     readLine, structureError("line 5 holds 47 values, not 48")},
+        RefusedLines{"ImportLineWithAValueAdded", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 4), "99:"); });
+                     },
+                     readLine, structureError("line 4 holds 49 values, not 48")},
+        RefusedLines{"ImportColonTypedIntoAValue", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 7) + 1, ":"); });
+                     },
+                     readLine, structureError("line 7 holds 49 values, not 48")},
+        RefusedLines{"ImportLineThatLostItsFinalColon", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.erase(lineStart(text, 11) - 2, 1); });
+                     },
+                     readLine, structureError("line 10 has no \":\" after its last value")},
+        RefusedLines{"ImportCarriageReturnInAValue", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 3), "\r"); });
+                     },
+                     readLine, structureError("line 3 holds 0 values, not 48")},
+        RefusedLines{"ImportWithoutLineEnds", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) {
+                             text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+                             return text;
+                         });
+                     },
+                     readLine, structureError("line 1 holds 1273 values, not 48")},
+        RefusedLines{"ImportOfAnExportWithAColonInAnAbbreviation", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.replace(lineStart(text, 4), 3, "A:C"); });
+                     },
+                     readLine, structureError("line 4 holds 49 values, not 48")},
+        RefusedLines{"ImportOfAnExportWithAColonInTheLastAbbreviation", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.replace(lineStart(text, 26), 3, "Z:Z"); });
+                     },
+                     readLine, structureError("line 26 holds 49 values, not 48")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)

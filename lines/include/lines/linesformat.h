@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string>
 
 namespace lines {
 
@@ -26,18 +27,29 @@ static_assert(fieldsPerLine == 49 && linesFieldCount == 1274);
 // Writes the lines of all 26 teams; `teams` holds at least the 26 records.
 void writeLinesText(const leaguedb::FileBuffer& teams, std::ostream& out);
 
-// The fields read from a lines text, in file order.
+// The fields read from a lines text, in file order, and what breaks its shape
+// of one team a line ("line 5 holds 47 values, not 48"; empty when nothing does).
 struct FieldTable {
     std::array<std::int32_t, linesFieldCount> values{};
     std::size_t count = 0;
+    std::string fault;
 };
 
-// Reads fields up to the 1,274th ":" (nothing after it is read). A field is the
-// text before its ":"; the last one may end at the end of the input when it
-// holds at least one character. Each field's number: leading white space
-// skipped, an optional sign, the digits that follow (a number beyond the signed
-// 32-bit range counts as the nearest end of that range), the rest ignored; no
-// digits give 0.
+// Reads fields up to the 1,274th ":" and the rest of that line (nothing after
+// it is read). A field is the text before its ":"; the last one may end at the
+// end of the input when it holds more than white space. Each field's number:
+// leading white space skipped, an optional sign, the digits that follow (a
+// number beyond the signed 32-bit range counts as the nearest end of that
+// range), the rest ignored; no digits give 0.
+//
+// Fields are counted across the whole text; what is checked is that they fall
+// one team a line: the first field of every team after the first starts with
+// a line end (LF, CR LF or a lone CR; blank lines between teams and white
+// space before the line end are allowed),
+// no value field holds a line end (white space after the very last value of
+// the text aside), and nothing but white space follows the last ":" on its
+// line. An abbreviation may hold any byte but ":". Reading stops at the first
+// line that is wrong, once its values are counted, and names it in `fault`.
 FieldTable readLinesFields(std::istream& in);
 
 // Stores the low 8 bits of every value field into the team's lines block; the
