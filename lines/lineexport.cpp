@@ -17,18 +17,23 @@ void writeExportFile(const leaguedb::FileBuffer& teams, leaguedb::Reporter& repo
     out.close();
 }
 
+// Exports under the lock of TEAMS.DB, which is let go before the wait.
+bool exportLines(leaguedb::Reporter& reporter)
+{
+    auto held = lines::loadTeamsForLines(reporter);
+    if (!held)
+        return false;
+    writeExportFile(held->teams, reporter);
+    return lines::putTeamsBack(*held, reporter);
+}
+
 } // namespace
 
 int main()
 {
     leaguedb::ignoreFileSizeSignal();
     leaguedb::Reporter reporter("lineexport", std::cout, std::cerr);
-    const auto teams = lines::loadTeamsForLines(reporter);
-    bool putBack = false;
-    if (teams) {
-        writeExportFile(*teams, reporter);
-        putBack = lines::putTeamsBack(*teams, reporter);
-    }
+    const bool putBack = exportLines(reporter);
     lines::waitForOperator(std::cin);
     return putBack && !reporter.failed() ? 0 : 1;
 }

@@ -32,20 +32,26 @@ std::optional<lines::FieldTable> readImportFile(leaguedb::Reporter& reporter)
     return fields;
 }
 
+// Imports under the lock of TEAMS.DB, which is let go before the wait.
+bool importLines(leaguedb::Reporter& reporter)
+{
+    auto held = lines::loadTeamsForLines(reporter);
+    if (!held)
+        return false;
+    const auto fields = readImportFile(reporter);
+    if (!fields)
+        return false;
+    lines::storeLinesFields(*fields, held->teams);
+    return lines::putTeamsBack(*held, reporter);
+}
+
 } // namespace
 
 int main()
 {
     leaguedb::ignoreFileSizeSignal();
     leaguedb::Reporter reporter("lineimport", std::cout, std::cerr);
-    auto teams = lines::loadTeamsForLines(reporter);
-    bool imported = false;
-    if (teams) {
-        if (const auto fields = readImportFile(reporter)) {
-            lines::storeLinesFields(*fields, *teams);
-            imported = lines::putTeamsBack(*teams, reporter);
-        }
-    }
+    const bool imported = importLines(reporter);
     lines::waitForOperator(std::cin);
     return imported && !reporter.failed() ? 0 : 1;
 }

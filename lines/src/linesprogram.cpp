@@ -3,28 +3,50 @@
 #include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
 
+#include <chrono>
 #include <string>
 
 namespace lines {
 
-std::optional<leaguedb::FileBuffer> loadTeamsForLines(leaguedb::Reporter& reporter)
+namespace {
+// Long enough for the other lines program to finish a write-back.
+constexpr std::chrono::seconds lockPatience{5};
+} // namespace
+
+std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter)
 {
+    HeldTeams held;
+    // A missing TEAMS.DB is told by the load's own status line.
+    if (held.lock.acquire("TEAMS.DB", lockPatience) == leaguedb::FileLock::Outcome::heldElsewhere) {
+        reporter.problem("TEAMS.DB", "another program is updating TEAMS.DB; nothing was changed");
+        return std::nullopt;
+    }
     auto teams = leaguedb::readWholeFile("TEAMS.DB", "Could not open TEAMS.DB for reading",
                                          "TEAMS.DB opened successfully for reading", reporter);
     if (!teams)
         return std::nullopt;
+    const auto loaded = leaguedb::identityOf(teams->stream.get());
     teams->closeStream();
     if (!leaguedb::checkFileSize(teams->bytes.size(), "TEAMS.DB", leaguedb::teamsFileMinimumSize,
                                  "the " + std::to_string(leaguedb::teamCount) + " team records need", reporter,
                                  "nothing was changed"))
         return std::nullopt;
-    return teams;
+    if (!loaded) {
+        reporter.problem("TEAMS.DB", "cannot be told apart from a file another program writes; nothing was changed");
+        return std::nullopt;
+    }
+    held.teams = std::move(*teams);
+    held.loaded = *loaded;
+    return held;
 }
 
-bool putTeamsBack(const leaguedb::FileBuffer& teams, leaguedb::Reporter& reporter)
+bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter)
 {
-    return leaguedb::writeWholeFile("TEAMS.DB", teams, "Could not open TEAMS.DB for writing",
-                                    "TEAMS.DB opened successfully for writing", reporter);
+    leaguedb::removeLeftoverTemporaryFiles("TEAMS.DB");
+    const bool written = leaguedb::writeWholeFile("TEAMS.DB", held.teams, "Could not open TEAMS.DB for writing",
+                                                  "TEAMS.DB opened successfully for writing", reporter, &held.loaded);
+    held.lock.release();
+    return written;
 }
 
 void waitForOperator(std::istream& input) { input.get(); }

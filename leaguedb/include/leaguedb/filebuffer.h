@@ -1,6 +1,7 @@
 #pragma once
 
 #include "leaguedb/bytereader.h"
+#include "leaguedb/filelock.h"
 #include "leaguedb/reporter.h"
 
 #include <cstdint>
@@ -80,13 +81,23 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
                                         std::string_view successLine, Reporter& reporter);
 
 // Puts the whole buffer back into `name` without ever leaving it half written:
-// the bytes go to a new file beside it, are flushed to disk, and then replace
-// the old file in one rename. The failure line is printed when the write
-// cannot start (the file may not be written, no file can be made beside it),
-// the success line otherwise. True when `name` now holds the buffer; on any
-// failure the old file is left as it was and no temporary file remains.
+// the bytes go to a new file beside it (beside the final target of a symlink,
+// which stays a link), are flushed to disk, get the old file's owner where
+// allowed, its permission bits and extended attributes (its ACL), and then
+// replace the old file in one rename. The failure line is printed when the
+// write cannot start (the file may not be written, no file can be made beside
+// it), the success line otherwise. With `loaded`, the file must still be the
+// one loaded, untouched by any other program, or nothing is replaced. True
+// when `name` now holds the buffer; on any failure, and when the program is
+// interrupted (Ctrl-C, SIGTERM, SIGHUP, its console closed), the old file is
+// left as it was and no temporary file remains.
 bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer, std::string_view failureLine,
-                    std::string_view successLine, Reporter& reporter);
+                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded = nullptr);
+
+// Removes the temporary files that earlier write-backs of `name` left when
+// they were killed outright; only names of their own pattern. For a program
+// that holds the file's lock.
+void removeLeftoverTemporaryFiles(const std::filesystem::path& name);
 
 // Ignores the signal that a write beyond the file size limit raises, so that
 // such a write fails with an error the program reports instead of ending it.

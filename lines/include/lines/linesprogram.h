@@ -4,6 +4,7 @@
 // texts: the load of TEAMS.DB, its write-back, and the wait at the end.
 
 #include "leaguedb/filebuffer.h"
+#include "leaguedb/filelock.h"
 #include "leaguedb/reporter.h"
 
 #include <istream>
@@ -11,12 +12,25 @@
 
 namespace lines {
 
-// TEAMS.DB with its status line, refused (one problem line) when it is shorter
-// than the 26 team records.
-std::optional<leaguedb::FileBuffer> loadTeamsForLines(leaguedb::Reporter& reporter);
+// TEAMS.DB as a lines program holds it from its load to the end of its
+// write-back: the bytes, the lock that keeps the other lines program out, and
+// which file was loaded, so that a change by any other program is never undone.
+struct HeldTeams {
+    leaguedb::FileBuffer teams;
+    leaguedb::FileLock lock;
+    leaguedb::FileIdentity loaded;
+};
 
-// Puts TEAMS.DB back whole, with its status line.
-bool putTeamsBack(const leaguedb::FileBuffer& teams, leaguedb::Reporter& reporter);
+// Takes the lock on TEAMS.DB, waiting a few seconds for another lines program
+// to finish, then loads it with its status line. Refused (one problem line)
+// when the lock is not to be had or the file is shorter than the 26 team
+// records.
+std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter);
+
+// Puts TEAMS.DB back whole, with its status line, unless another program
+// changed it since the load; removes what killed write-backs left behind, and
+// lets the lock go.
+bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter);
 
 // Waits for one character (on a console, the Enter key); end of input ends the wait too.
 void waitForOperator(std::istream& input);

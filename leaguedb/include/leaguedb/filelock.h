@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace leaguedb {
+
+// Which file a name stood for when it was taken, and in what state: a file
+// replaced, rewritten or touched by another program since then differs.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // in the system's own units
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(std::FILE* stream);
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+// An advisory lock on a file, held by one program at a time and dropped by
+// the system when the process ends, however it ends: no stale lock can ever
+// block the operator. On Linux the file itself is locked (flock); on Windows
+// a byte range far beyond any data is (LockFileEx), so that reading it is
+// never blocked.
+class FileLock {
+public:
+    enum class Outcome { locked, noFile, heldElsewhere };
+
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() { release(); }
+
+    // Waits up to `patience` for the lock on `path`. When the name is given to
+    // another file while this one waits (a write-back by rename), the lock is
+    // taken again on the file the name now stands for.
+    Outcome acquire(const std::filesystem::path& path, std::chrono::milliseconds patience);
+    void release();
+
+private:
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int descriptor_ = -1;
+#endif
+};
+
+} // namespace leaguedb

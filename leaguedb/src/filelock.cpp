@@ -1,0 +1,189 @@
+#include "leaguedb/filelock.h"
+
+#include <thread>
+#include <utility>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace leaguedb {
+
+namespace {
+constexpr std::chrono::milliseconds lockPoll{50};
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::optional<FileIdentity> identityOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    identity.modified = static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                                  info.ftLastWriteTime.dwLowDateTime);
+    return identity;
+}
+
+HANDLE openShared(const std::filesystem::path& path)
+{
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The locked range: one byte at the far end of what a file can hold.
+constexpr DWORD lockOffsetHigh = 0x7FFFFFFF;
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(std::FILE* stream)
+{
+    return identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+    HANDLE handle = openShared(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const auto identity = identityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chrono::milliseconds patience)
+{
+    release();
+    HANDLE handle = openShared(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Outcome::noFile;
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    OVERLAPPED place{};
+    place.OffsetHigh = lockOffsetHigh;
+    while (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            CloseHandle(handle);
+            return Outcome::heldElsewhere;
+        }
+        std::this_thread::sleep_for(lockPoll);
+    }
+    handle_ = handle;
+    return Outcome::locked;
+}
+
+void FileLock::release()
+{
+    if (handle_) {
+        CloseHandle(static_cast<HANDLE>(handle_)); // closing the handle drops its lock
+        handle_ = nullptr;
+    }
+}
+
+#else
+
+namespace {
+
+FileIdentity identityOfStatus(const struct stat& status)
+{
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.file = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return identity;
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(std::FILE* stream)
+{
+    struct stat status {};
+    if (::fstat(::fileno(stream), &status) != 0)
+        return std::nullopt;
+    return identityOfStatus(status);
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return identityOfStatus(status);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chrono::milliseconds patience)
+{
+    release();
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    while (true) {
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            return Outcome::noFile;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            // The lock holds only while the name still stands for the locked
+            // file: a write-back that ended while this one waited replaced it.
+            struct stat locked {};
+            struct stat named {};
+            if (::fstat(descriptor, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                descriptor_ = descriptor;
+                return Outcome::locked;
+            }
+            ::close(descriptor);
+            if (std::chrono::steady_clock::now() >= giveUp)
+                return Outcome::heldElsewhere;
+            continue;
+        }
+        ::close(descriptor);
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return Outcome::heldElsewhere;
+        std::this_thread::sleep_for(lockPoll);
+    }
+}
+
+void FileLock::release()
+{
+    if (descriptor_ >= 0) {
+        ::close(descriptor_); // closing the descriptor drops its lock
+        descriptor_ = -1;
+    }
+}
+
+#endif
+
+} // namespace leaguedb

@@ -1,0 +1,358 @@
+// Putting a whole file back without ever leaving it half written.
+
+#include "leaguedb/filebuffer.h"
+#include "leaguedb/filelock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
+namespace leaguedb {
+
+namespace {
+
+// The temporary file of the write-back in progress, kept where a signal
+// handler may read it: an interrupted run removes it before it ends.
+#ifdef _WIN32
+wchar_t liveTemporary[32768];
+#else
+char liveTemporary[4096];
+#endif
+volatile std::sig_atomic_t haveLiveTemporary = 0;
+
+#ifdef _WIN32
+// Ctrl-C, Ctrl-Break and the console window being closed.
+BOOL WINAPI removeLiveTemporaryOnClose(DWORD)
+{
+    if (haveLiveTemporary)
+        DeleteFileW(liveTemporary);
+    return FALSE; // and then the default: the program ends
+}
+
+void registerLiveTemporary(const std::filesystem::path& path)
+{
+    const std::wstring name = path.wstring();
+    if (name.size() >= std::size(liveTemporary))
+        return;
+    std::wmemcpy(liveTemporary, name.c_str(), name.size() + 1);
+    haveLiveTemporary = 1;
+    SetConsoleCtrlHandler(removeLiveTemporaryOnClose, TRUE);
+}
+#else
+constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls: unlink, then the signal's own ending.
+extern "C" void removeLiveTemporaryOnSignal(int signal)
+{
+    if (haveLiveTemporary)
+        ::unlink(liveTemporary);
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    ::sigaction(signal, &ending, nullptr);
+    ::raise(signal);
+}
+
+void registerLiveTemporary(const std::filesystem::path& path)
+{
+    const std::string& name = path.native();
+    if (name.size() >= sizeof liveTemporary)
+        return;
+    std::memcpy(liveTemporary, name.c_str(), name.size() + 1);
+    haveLiveTemporary = 1;
+    struct sigaction removal {};
+    removal.sa_handler = removeLiveTemporaryOnSignal;
+    sigemptyset(&removal.sa_mask);
+    for (int signal : interruptions)
+        ::sigaction(signal, &removal, nullptr);
+}
+#endif
+
+void unregisterLiveTemporary() { haveLiveTemporary = 0; }
+
+#ifdef _WIN32
+std::FILE* createNewFile(const std::filesystem::path& path)
+{
+    int descriptor = -1;
+    if (_wsopen_s(&descriptor, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0)
+        return nullptr;
+    std::FILE* stream = _fdopen(descriptor, "wb");
+    if (!stream)
+        _close(descriptor);
+    return stream;
+}
+
+bool syncToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
+
+void syncFolder(const std::filesystem::path&) {}
+
+// Windows keeps a file's security with the folder's inheritance; only the
+// read-only attribute travels with the permission bits.
+bool copyExtendedAttributes(std::FILE*, const std::filesystem::path&) { return true; }
+
+void copyOwner(std::FILE*, const std::filesystem::path&) {}
+#else
+std::FILE* createNewFile(const std::filesystem::path& path)
+{
+    const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(descriptor, "wb");
+    if (!stream)
+        ::close(descriptor);
+    return stream;
+}
+
+bool syncToDisk(std::FILE* stream) { return ::fsync(::fileno(stream)) == 0; }
+
+// Makes the rename itself durable.
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+// The replacement keeps the old file's owner where the running user may set it.
+void copyOwner(std::FILE* stream, const std::filesystem::path& original)
+{
+    struct stat status {};
+    if (::stat(original.c_str(), &status) == 0 && ::fchown(::fileno(stream), status.st_uid, status.st_gid) != 0) {
+        // Not permitted for this user: the file stays the user's own.
+    }
+}
+
+// The old file's extended attributes, its POSIX ACL among them, go to the new
+// one. An ACL that cannot be given is a failure: access would change; other
+// attributes this user may not set (a security label) stay as the system made them.
+bool copyExtendedAttributes(std::FILE* stream, const std::filesystem::path& original)
+{
+    const int source = ::open(original.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    std::vector<char> names(static_cast<std::size_t>(std::max<ssize_t>(::flistxattr(source, nullptr, 0), 0)));
+    const ssize_t listed = names.empty() ? 0 : ::flistxattr(source, names.data(), names.size());
+    bool copied = listed >= 0 || errno == ENOTSUP;
+    for (std::size_t at = 0; copied && listed > 0 && at < static_cast<std::size_t>(listed);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        std::vector<char> value(static_cast<std::size_t>(std::max<ssize_t>(::fgetxattr(source, name, nullptr, 0), 0)));
+        const ssize_t length = ::fgetxattr(source, name, value.data(), value.size());
+        const bool isAcl = std::strncmp(name, "system.posix_acl", 16) == 0;
+        if ((length < 0 || ::fsetxattr(::fileno(stream), name, value.data(), static_cast<std::size_t>(length), 0) != 0) &&
+            isAcl)
+            copied = false;
+    }
+    ::close(source);
+    return copied;
+}
+#endif
+
+// The temporary files of this program are named "TEAMS.DB.tmp-" and 8 hex digits.
+constexpr std::string_view temporaryMark = ".tmp-";
+constexpr std::size_t temporaryDigits = 8;
+
+std::filesystem::path temporaryNameFor(const std::filesystem::path& target, std::mt19937& random)
+{
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(random()));
+    std::filesystem::path name = target;
+    name += suffix;
+    return name;
+}
+
+bool isTemporaryNameFor(const std::filesystem::path& target, const std::filesystem::path& candidate)
+{
+    const std::string base = target.filename().string() + std::string(temporaryMark);
+    const std::string name = candidate.filename().string();
+    if (name.size() != base.size() + temporaryDigits || name.compare(0, base.size(), base) != 0)
+        return false;
+    return name.find_first_not_of("0123456789abcdef", base.size()) == std::string::npos;
+}
+
+// The temporary file of one write-back; removed unless it was committed.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile()
+    {
+        stream_.reset();
+        if (!path_.empty() && !committed_) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
+        unregisterLiveTemporary();
+    }
+
+    bool create(const std::filesystem::path& target)
+    {
+        std::mt19937 random(static_cast<std::mt19937::result_type>(
+            std::random_device{}() ^
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::filesystem::path candidate = temporaryNameFor(target, random);
+            stream_.reset(createNewFile(candidate));
+            if (stream_) {
+                path_ = std::move(candidate);
+                registerLiveTemporary(path_);
+                return true;
+            }
+            std::error_code ignored;
+            if (!std::filesystem::exists(candidate, ignored))
+                return false; // not a name clash: the folder refuses new files
+        }
+        return false;
+    }
+
+    std::FILE* stream() const { return stream_.get(); }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Closes the stream; false when the close reports an error.
+    bool close() { return std::fclose(stream_.release()) == 0; }
+
+    void markCommitted()
+    {
+        committed_ = true;
+        unregisterLiveTemporary();
+    }
+
+private:
+    FileStream stream_;
+    std::filesystem::path path_;
+    bool committed_ = false;
+};
+
+// The write must be refused as the plain open for writing would refuse it:
+// an existing file that this user may not write is not replaced.
+bool mayWrite(const std::filesystem::path& name)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(name, error);
+    if (!std::filesystem::exists(status))
+        return error == std::errc::no_such_file_or_directory || !error;
+#ifdef _WIN32
+    // The read-only attribute refuses every user on Windows, administrators
+    // included; say so before the open, whatever the file system below does.
+    if ((status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        return false;
+#endif
+    FileStream probe(std::fopen(name.string().c_str(), "r+b"));
+    return probe != nullptr;
+}
+
+// A symlinked file is replaced where the link points, and the link stays.
+std::filesystem::path finalTarget(const std::filesystem::path& name)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(name, error)))
+        return name;
+    const auto target = std::filesystem::canonical(name, error);
+    return error ? name : target;
+}
+
+// The new content gets the old file's owner, permission bits and extended
+// attributes; false when the permission bits or the ACL could not be given.
+bool copyAccess(std::FILE* stream, const std::filesystem::path& newFile, const std::filesystem::path& original)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(original, error);
+    if (error || !std::filesystem::exists(status))
+        return true; // a new file: the system's defaults
+    copyOwner(stream, original);
+    std::filesystem::permissions(newFile, status.permissions(), std::filesystem::perm_options::replace, error);
+    return !error && copyExtendedAttributes(stream, original);
+}
+
+} // namespace
+
+void removeLeftoverTemporaryFiles(const std::filesystem::path& name)
+{
+    const std::filesystem::path target = finalTarget(name);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    std::vector<std::filesystem::path> leftovers;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (isTemporaryNameFor(target, entry->path()))
+            leftovers.push_back(entry->path());
+    for (const auto& leftover : leftovers)
+        std::filesystem::remove(leftover, error);
+}
+
+bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer, std::string_view failureLine,
+                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded)
+{
+    const std::filesystem::path target = finalTarget(name);
+    TemporaryFile temporary;
+    if (!mayWrite(target) || !temporary.create(target)) {
+        reporter.statusLine(failureLine);
+        return false;
+    }
+    reporter.statusLine(successLine);
+
+    const std::string file = name.string();
+    std::FILE* stream = temporary.stream();
+    if (!buffer.bytes.empty() && std::fwrite(buffer.bytes.data(), buffer.bytes.size(), 1, stream) != 1) {
+        reporter.problem(file, "the new content could not be written (disk full?); the file was left as it was");
+        return false;
+    }
+    if (std::fflush(stream) != 0 || !syncToDisk(stream)) {
+        reporter.problem(file, "the new content could not be flushed to disk; the file was left as it was");
+        return false;
+    }
+    if (!copyAccess(stream, temporary.path(), target)) {
+        reporter.problem(file, "its permissions could not be given to the new content; the file was left as it was");
+        return false;
+    }
+    if (!temporary.close()) {
+        reporter.problem(file, "the new content could not be closed; the file was left as it was");
+        return false;
+    }
+    if (loaded && identityOf(target) != *loaded) {
+        reporter.problem(file, "was changed by another program while this one ran; it was left as that program "
+                               "wrote it");
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary.path(), target, error);
+    if (error) {
+        reporter.problem(file, "could not be replaced (" + error.message() + "); the file was left as it was");
+        return false;
+    }
+    temporary.markCommitted();
+    syncFolder(target.parent_path());
+    return true;
+}
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+} // namespace leaguedb
