@@ -12,8 +12,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -540,3 +544,102 @@ TEST_F(LinesRunTest, ExportFileThatCannotBeWrittenIsReported)
 }
 
 } // namespace
+
+#ifndef _WIN32
+// What another program does to TEAMS.DB while a lines program runs.
+class TeamsSafetyTest : public LinesRunTest {
+protected:
+    void SetUp() override
+    {
+        writeTeams(linesLeague());
+        writeFile(folder.data() / "importlines.txt", importText(plainValue));
+    }
+    const std::string imported = asText(withPlainValues(linesLeague()));
+};
+
+TEST_F(TeamsSafetyTest, SecondWriterWaitsThenStops)
+{
+    const int held = ::open((folder.data() / "TEAMS.DB").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const RunResult result = runImport();
+    ::close(held);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: another program is updating TEAMS.DB; nothing was changed\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(teamsFile(), asText(linesLeague()));
+}
+
+TEST_F(TeamsSafetyTest, ImportAndExportTogetherLoseNoUpdate)
+{
+    RunResult exportRun;
+    std::thread exporter([&] { exportRun = runProgram(LINEEXPORT_PROGRAM, folder, "\n"); });
+    const RunResult importRun = runImport();
+    exporter.join();
+    EXPECT_EQ(importRun.exitStatus, 0) << importRun.err;
+    EXPECT_EQ(exportRun.exitStatus, 0) << exportRun.err;
+    EXPECT_EQ(teamsFile(), imported);
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
+}
+
+// The import holds at reading importlines.txt (a FIFO) until this test, having
+// replaced TEAMS.DB, writes the text.
+TEST_F(TeamsSafetyTest, ChangeByAnotherProgramIsNeverUndone)
+{
+    const fs::path fifo = folder.data() / "importlines.txt";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TeamsFile other = linesLeague();
+    other.linesBlockByte(0, 0, 77);
+    RunResult result;
+    std::thread importer([&] { result = runImport(); });
+    const int writer = ::open(fifo.c_str(), O_WRONLY); // returns once the import opened it
+    writeBytes(folder.root() / "TEAMS.DB.new", other.bytes());
+    fs::rename(folder.root() / "TEAMS.DB.new", folder.data() / "TEAMS.DB");
+    const std::string text = importText(plainValue);
+    EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(writer);
+    importer.join();
+    EXPECT_EQ(result.out, bothStatusLines);
+    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: was changed by another program while this one ran; it was left as "
+                          "that program wrote it\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(teamsFile(), asText(other));
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"}));
+}
+
+TEST_F(TeamsSafetyTest, SymlinkedTeamsStaysALink)
+{
+    const fs::path real = folder.root() / "league" / "TEAMS.DB";
+    fs::create_directory(real.parent_path());
+    fs::rename(folder.data() / "TEAMS.DB", real);
+    fs::create_symlink(real, folder.data() / "TEAMS.DB");
+    const RunResult result = runImport();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(folder.data() / "TEAMS.DB"));
+    EXPECT_EQ(readFile(real), imported);
+    EXPECT_EQ(fs::directory_iterator(real.parent_path())->path(), real); // no temporary file left there
+}
+
+TEST_F(TeamsSafetyTest, ExtendedAttributesAreKept)
+{
+    const fs::path teams = folder.data() / "TEAMS.DB";
+    const std::string value = "kept";
+    if (::setxattr(teams.c_str(), "user.league", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "no user extended attributes on this file system";
+    ASSERT_EQ(runImport().exitStatus, 0);
+    char read[16] = {};
+    EXPECT_EQ(::getxattr(teams.c_str(), "user.league", read, sizeof read), static_cast<ssize_t>(value.size()));
+    EXPECT_EQ(std::string(read), value);
+    EXPECT_EQ(teamsFile(), imported);
+}
+
+TEST_F(TeamsSafetyTest, LeftoversOfKilledRunsAreRemoved)
+{
+    writeFile(folder.data() / "TEAMS.DB.tmp-0badf00d", "half of an old write-back");
+    writeFile(folder.data() / "TEAMS.DB.tmp-notours", "someone else's");
+    ASSERT_EQ(runExport().exitStatus, 0);
+    EXPECT_EQ(folder.dataFiles(),
+              (std::vector<std::string>{"TEAMS.DB", "TEAMS.DB.tmp-notours", "exportlines.txt", "importlines.txt"}));
+}
+#endif
