@@ -304,7 +304,7 @@ void removeLeftoverTemporaryFiles(const std::filesystem::path& name)
 }
 
 bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer, std::string_view failureLine,
-                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded)
+                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded, FileLock* lock)
 {
     const std::filesystem::path target = finalTarget(name);
     TemporaryFile temporary;
@@ -337,6 +337,14 @@ bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer,
                                "wrote it");
         return false;
     }
+#ifdef _WIN32
+    // Windows refuses to replace a file that any handle holds open, the lock's
+    // own included: the lock goes just before the rename.
+    if (lock)
+        lock->release();
+#else
+    (void)lock; // released by its holder once the rename is done
+#endif
     std::error_code error;
     std::filesystem::rename(temporary.path(), target, error);
     if (error) {

@@ -44,7 +44,8 @@ bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter)
 {
     leaguedb::removeLeftoverTemporaryFiles("TEAMS.DB");
     const bool written = leaguedb::writeWholeFile("TEAMS.DB", held.teams, "Could not open TEAMS.DB for writing",
-                                                  "TEAMS.DB opened successfully for writing", reporter, &held.loaded);
+                                                  "TEAMS.DB opened successfully for writing", reporter, &held.loaded,
+                                                  &held.lock);
     held.lock.release();
     return written;
 }

@@ -88,11 +88,14 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
 // write cannot start (the file may not be written, no file can be made beside
 // it), the success line otherwise. With `loaded`, the file must still be the
 // one loaded, untouched by any other program, or nothing is replaced. True
-// when `name` now holds the buffer; on any failure, and when the program is
+// when `name` now holds the buffer. `lock`, the caller's lock on the file, is
+// let go just before the rename where the system would refuse it otherwise
+// (Windows). On any failure, and when the program is
 // interrupted (Ctrl-C, SIGTERM, SIGHUP, its console closed), the old file is
 // left as it was and no temporary file remains.
 bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer, std::string_view failureLine,
-                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded = nullptr);
+                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded = nullptr,
+                    FileLock* lock = nullptr);
 
 // Removes the temporary files that earlier write-backs of `name` left when
 // they were killed outright; only names of their own pattern. For a program
