@@ -12,9 +12,15 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -495,6 +501,14 @@ TEST_F(LinesRunTest, TeamsThatMayNotBeWrittenIsRefused)
             EXPECT_EQ(result.out, readLine + "Could not open TEAMS.DB for writing\n") << program;
             EXPECT_EQ(result.exitStatus, 1) << program;
             EXPECT_EQ(teamsFile(), asText(teams));
+            // The console's line alone would mislead where the file itself is writable.
+            if (c.folderMode != fs::perms(0777)) {
+                EXPECT_NE(result.err.find("TEAMS.DB: no new file can be made in its folder (" +
+                                          std::make_error_code(std::errc::permission_denied).message() +
+                                          "), so it cannot be replaced safely; nothing was changed\n"),
+                          std::string::npos)
+                    << result.err;
+            }
         }
         fs::permissions(folder.data(), fs::perms::all);
         fs::permissions(folder.data() / "TEAMS.DB", fs::perms(0666));
@@ -634,6 +648,60 @@ TEST_F(TeamsSafetyTest, ExtendedAttributesAreKept)
     EXPECT_EQ(teamsFile(), imported);
 }
 
+TEST_F(TeamsSafetyTest, AclIsKept)
+{
+    const fs::path teams = folder.data() / "TEAMS.DB";
+    if (std::system("command -v setfacl >/dev/null 2>&1 && command -v getfacl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no setfacl and getfacl (Debian package acl)";
+    if (std::system(("setfacl -m u:65534:rw '" + teams.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no ACLs on this file system";
+    const auto acl = [&] {
+        const fs::path listing = folder.root() / "acl.txt";
+        std::system(("getfacl --omit-header --numeric '" + teams.string() + "' > '" + listing.string() + "' 2>/dev/null").c_str());
+        return readFile(listing);
+    };
+    const std::string before = acl();
+    ASSERT_NE(before.find("user:65534:rw-"), std::string::npos) << before;
+    ASSERT_EQ(runImport().exitStatus, 0);
+    EXPECT_EQ(acl(), before);
+    EXPECT_EQ(teamsFile(), imported);
+}
+
+// lineexport started on a TEAMS.DB large enough for its write-back to be
+// caught, and sent SIGTERM once the temporary file stands beside it.
+TEST_F(TeamsSafetyTest, RunKilledDuringTheWriteBackLeavesNoTemporaryFile)
+{
+    TeamsFile large = linesLeague();
+    large.resize(std::size_t{300} << 20);
+    writeTeams(large);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int nothing = ::open("/dev/null", O_RDWR);
+        if (::chdir(folder.data().c_str()) == 0 && nothing >= 0 && ::dup2(nothing, 0) == 0 && ::dup2(nothing, 1) == 1 &&
+            ::dup2(nothing, 2) == 2)
+            ::execl(LINEEXPORT_PROGRAM, "lineexport", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    bool sent = false;
+    int status = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sent && ::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp) {
+        for (const std::string& name : folder.dataFiles())
+            if (name.rfind("TEAMS.DB.tmp-", 0) == 0 && !sent)
+                sent = ::kill(child, SIGTERM) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (sent)
+        ::waitpid(child, &status, 0);
+    if (!sent || !WIFSIGNALED(status))
+        GTEST_SKIP() << "the write-back ended before it could be caught";
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
+    EXPECT_EQ(fs::file_size(folder.data() / "TEAMS.DB"), large.bytes().size());
+    EXPECT_TRUE(teamsFile() == asText(large)) << "TEAMS.DB changed";
+}
+
 TEST_F(TeamsSafetyTest, LeftoversOfKilledRunsAreRemoved)
 {
     writeFile(folder.data() / "TEAMS.DB.tmp-0badf00d", "half of an old write-back");
@@ -641,5 +709,24 @@ TEST_F(TeamsSafetyTest, LeftoversOfKilledRunsAreRemoved)
     ASSERT_EQ(runExport().exitStatus, 0);
     EXPECT_EQ(folder.dataFiles(),
               (std::vector<std::string>{"TEAMS.DB", "TEAMS.DB.tmp-notours", "exportlines.txt", "importlines.txt"}));
+}
+#else
+// The game holds TEAMS.DB open, sharing it for reading only.
+TEST_F(LinesRunTest, TeamsHeldOpenByTheGameIsInUse)
+{
+    const TeamsFile teams = linesLeague();
+    writeTeams(teams);
+    writeFile(folder.data() / "importlines.txt", importText(plainValue));
+    HANDLE game = CreateFileW((folder.data() / "TEAMS.DB").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(game, INVALID_HANDLE_VALUE);
+    const RunResult result = runImport();
+    CloseHandle(game);
+    EXPECT_EQ(result.out, bothStatusLines.substr(0, readLine.size()) + "Could not open TEAMS.DB for writing\n");
+    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: is in use by another program; close the game and run again; nothing "
+                          "was changed\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(teamsFile(), asText(teams));
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"}));
 }
 #endif

@@ -1,12 +1,12 @@
 // Putting a whole file back without ever leaving it half written.
 
 #include "leaguedb/filebuffer.h"
-#include "leaguedb/filelock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
@@ -207,7 +207,8 @@ public:
         unregisterLiveTemporary();
     }
 
-    bool create(const std::filesystem::path& target)
+    // Makes the file; the system's reason when the folder refuses new files.
+    std::error_code create(const std::filesystem::path& target)
     {
         std::mt19937 random(static_cast<std::mt19937::result_type>(
             std::random_device{}() ^
@@ -218,13 +219,14 @@ public:
             if (stream_) {
                 path_ = std::move(candidate);
                 registerLiveTemporary(path_);
-                return true;
+                return {};
             }
+            const std::error_code refusal(errno, std::generic_category());
             std::error_code ignored;
             if (!std::filesystem::exists(candidate, ignored))
-                return false; // not a name clash: the folder refuses new files
+                return refusal; // not a name clash: the folder refuses new files
         }
-        return false;
+        return std::make_error_code(std::errc::file_exists);
     }
 
     std::FILE* stream() const { return stream_.get(); }
@@ -245,23 +247,72 @@ private:
     bool committed_ = false;
 };
 
+enum class WriteAccess { allowed, refused, inUse };
+
 // The write must be refused as the plain open for writing would refuse it:
 // an existing file that this user may not write is not replaced.
-bool mayWrite(const std::filesystem::path& name)
+WriteAccess writeAccess(const std::filesystem::path& name)
 {
     std::error_code error;
     const auto status = std::filesystem::status(name, error);
     if (!std::filesystem::exists(status))
-        return error == std::errc::no_such_file_or_directory || !error;
+        return error == std::errc::no_such_file_or_directory || !error ? WriteAccess::allowed : WriteAccess::refused;
 #ifdef _WIN32
     // The read-only attribute refuses every user on Windows, administrators
     // included; say so before the open, whatever the file system below does.
     if ((status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
-        return false;
+        return WriteAccess::refused;
+    HANDLE probe = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        return reason == ERROR_SHARING_VIOLATION || reason == ERROR_LOCK_VIOLATION ? WriteAccess::inUse
+                                                                                    : WriteAccess::refused;
+    }
+    CloseHandle(probe);
+    return WriteAccess::allowed;
+#else
+    FileStream probe(std::fopen(name.c_str(), "r+b"));
+    return probe ? WriteAccess::allowed : WriteAccess::refused;
 #endif
-    FileStream probe(std::fopen(name.string().c_str(), "r+b"));
-    return probe != nullptr;
 }
+
+enum class Replacement { done, inUse, failed };
+
+#ifdef _WIN32
+// ReplaceFileW keeps the replaced file's attributes and security; where it
+// does not apply (nothing to replace, a file system without it), a move that
+// replaces and writes through.
+Replacement replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                        std::error_code& error)
+{
+    std::error_code ignored;
+    if (std::filesystem::exists(target, ignored)) {
+        if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                         nullptr))
+            return Replacement::done;
+        const DWORD reason = GetLastError();
+        error = std::error_code(static_cast<int>(reason), std::system_category());
+        if (reason == ERROR_SHARING_VIOLATION || reason == ERROR_LOCK_VIOLATION ||
+            reason == ERROR_UNABLE_TO_REMOVE_REPLACED || reason == ERROR_USER_MAPPED_FILE)
+            return Replacement::inUse;
+        if (reason != ERROR_INVALID_PARAMETER && reason != ERROR_NOT_SUPPORTED && reason != ERROR_INVALID_FUNCTION)
+            return Replacement::failed;
+    }
+    if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Replacement::done;
+    error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return Replacement::failed;
+}
+#else
+// A rename over the old name: one step, whole or not at all.
+Replacement replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                        std::error_code& error)
+{
+    std::filesystem::rename(temporary, target, error);
+    return error ? Replacement::failed : Replacement::done;
+}
+#endif
 
 // A symlinked file is replaced where the link points, and the link stays.
 std::filesystem::path finalTarget(const std::filesystem::path& name)
@@ -286,6 +337,8 @@ bool copyAccess(std::FILE* stream, const std::filesystem::path& newFile, const s
     return !error && copyExtendedAttributes(stream, original);
 }
 
+constexpr std::string_view inUse = "is in use by another program; close the game and run again; nothing was changed";
+
 } // namespace
 
 void removeLeftoverTemporaryFiles(const std::filesystem::path& name)
@@ -307,14 +360,21 @@ bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer,
                     std::string_view successLine, Reporter& reporter, const FileIdentity* loaded, FileLock* lock)
 {
     const std::filesystem::path target = finalTarget(name);
+    const std::string file = name.string();
+    const WriteAccess access = writeAccess(target);
     TemporaryFile temporary;
-    if (!mayWrite(target) || !temporary.create(target)) {
+    const std::error_code refusal = access == WriteAccess::allowed ? temporary.create(target) : std::error_code();
+    if (access != WriteAccess::allowed || refusal) {
         reporter.statusLine(failureLine);
+        if (access == WriteAccess::inUse)
+            reporter.problem(file, inUse);
+        else if (refusal)
+            reporter.problem(file, "no new file can be made in its folder (" + refusal.message() +
+                                       "), so it cannot be replaced safely; nothing was changed");
         return false;
     }
     reporter.statusLine(successLine);
 
-    const std::string file = name.string();
     std::FILE* stream = temporary.stream();
     if (!buffer.bytes.empty() && std::fwrite(buffer.bytes.data(), buffer.bytes.size(), 1, stream) != 1) {
         reporter.problem(file, "the new content could not be written (disk full?); the file was left as it was");
@@ -346,8 +406,12 @@ bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer,
     (void)lock; // released by its holder once the rename is done
 #endif
     std::error_code error;
-    std::filesystem::rename(temporary.path(), target, error);
-    if (error) {
+    const Replacement replacement = replaceFile(temporary.path(), target, error);
+    if (replacement == Replacement::inUse) {
+        reporter.problem(file, inUse);
+        return false;
+    }
+    if (replacement == Replacement::failed) {
         reporter.problem(file, "could not be replaced (" + error.message() + "); the file was left as it was");
         return false;
     }

@@ -32,7 +32,7 @@ std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter)
                                  "nothing was changed"))
         return std::nullopt;
     if (!loaded) {
-        reporter.problem("TEAMS.DB", "cannot be told apart from a file another program writes; nothing was changed");
+        reporter.problem("TEAMS.DB", "which file was loaded cannot be told, so a change by another program could not be seen; nothing was changed");
         return std::nullopt;
     }
     held.teams = std::move(*teams);
