@@ -287,8 +287,11 @@ Replacement replaceFile(const std::filesystem::path& temporary, const std::files
                         std::error_code& error)
 {
     std::error_code ignored;
+    // Whole paths: the replace works out the folder from them.
+    const std::filesystem::path replaced = std::filesystem::absolute(target, ignored);
+    const std::filesystem::path replacement = std::filesystem::absolute(temporary, ignored);
     if (std::filesystem::exists(target, ignored)) {
-        if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+        if (ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                          nullptr))
             return Replacement::done;
         const DWORD reason = GetLastError();
