@@ -1,10 +1,9 @@
 #include "gamesheet/gamesheet.h"
-#include "leaguedb/filebuffer.h"
+#include "leaguedb/programguard.h"
 
 #include <iostream>
 
 int main()
 {
-    leaguedb::ignoreFileSizeSignal();
-    return gamesheet::runGameSheet(std::cin);
+    return leaguedb::runGuarded("gamesheet", [] { return gamesheet::runGameSheet(std::cin); });
 }

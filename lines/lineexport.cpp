@@ -3,6 +3,7 @@
 #include "leaguedb/textoutput.h"
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
+#include "leaguedb/programguard.h"
 
 #include <iostream>
 
@@ -31,9 +32,10 @@ bool exportLines(leaguedb::Reporter& reporter)
 
 int main()
 {
-    leaguedb::ignoreFileSizeSignal();
-    leaguedb::Reporter reporter("lineexport", std::cout, std::cerr);
-    const bool putBack = exportLines(reporter);
-    lines::waitForOperator(std::cin);
-    return putBack && !reporter.failed() ? 0 : 1;
+    return leaguedb::runGuarded("lineexport", [] {
+        leaguedb::Reporter reporter("lineexport", std::cout, std::cerr);
+        const bool putBack = exportLines(reporter);
+        lines::waitForOperator(std::cin);
+        return putBack && !reporter.failed() ? 0 : 1;
+    });
 }

@@ -2,8 +2,11 @@
 // blocks of TEAMS.DB, writes TEAMS.DB back and waits for the operator.
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
+#include "leaguedb/programguard.h"
 
-#include <fstream>
+#include "leaguedb/inputfile.h"
+
+#include <istream>
 #include <iostream>
 #include <string>
 
@@ -13,12 +16,22 @@ namespace {
 // that was read.
 std::optional<lines::FieldTable> readImportFile(leaguedb::Reporter& reporter)
 {
-    std::ifstream in("importlines.txt"); // text mode: CR LF reads as a line feed
-    if (!in) {
-        reporter.problem("importlines.txt", "cannot be opened; TEAMS.DB was left unchanged");
+    leaguedb::InputFile input = leaguedb::openInputFile("importlines.txt", true); // CR LF reads as a line feed
+    if (!input.stream) {
+        reporter.problem("importlines.txt", input.notRegular
+                                                ? "is not a regular file; TEAMS.DB was left unchanged"
+                                                : "cannot be opened; TEAMS.DB was left unchanged: " +
+                                                      input.error.message());
         return std::nullopt;
     }
+    leaguedb::InputFileBuffer source(input.stream.get());
+    std::istream in(&source);
     lines::FieldTable fields = lines::readLinesFields(in);
+    if (source.readError() != 0) {
+        reporter.problem("importlines.txt", "cannot be read; TEAMS.DB was left unchanged: " +
+                                                leaguedb::systemReason(source.readError()));
+        return std::nullopt;
+    }
     if (!fields.fault.empty()) {
         reporter.problem("importlines.txt", fields.fault + "; TEAMS.DB was left unchanged");
         return std::nullopt;
@@ -49,9 +62,10 @@ bool importLines(leaguedb::Reporter& reporter)
 
 int main()
 {
-    leaguedb::ignoreFileSizeSignal();
-    leaguedb::Reporter reporter("lineimport", std::cout, std::cerr);
-    const bool imported = importLines(reporter);
-    lines::waitForOperator(std::cin);
-    return imported && !reporter.failed() ? 0 : 1;
+    return leaguedb::runGuarded("lineimport", [] {
+        leaguedb::Reporter reporter("lineimport", std::cout, std::cerr);
+        const bool imported = importLines(reporter);
+        lines::waitForOperator(std::cin);
+        return imported && !reporter.failed() ? 0 : 1;
+    });
 }

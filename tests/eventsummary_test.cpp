@@ -252,9 +252,9 @@ TEST_F(SummaryRunTest, SummaryThatCannotBeWrittenIsReported)
     };
     for (const Case& c :
          {Case{"a folder in its place", [](const auto& report) { std::filesystem::create_directory(report); },
-               "gamesheet: gamesummarystats.txt: cannot be created; the event summary is lost\n"},
+               "gamesheet: gamesummarystats.txt: cannot be created; the event summary is lost: " + folderInTheWay() + "\n"},
           Case{"a full disk", [](const auto& report) { std::filesystem::create_symlink("/dev/full", report); },
-               "gamesheet: gamesummarystats.txt: could not be written whole (disk full?)\n"}}) {
+               "gamesheet: gamesummarystats.txt: could not be written whole: " + reason(std::errc::no_space_on_device) + "\n"}}) {
         SCOPED_TRACE(c.name);
 #ifdef _WIN32
         if (std::string(c.name) == "a full disk")

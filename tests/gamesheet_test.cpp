@@ -341,7 +341,7 @@ TEST_F(GameSheetRunTest, BoxScoreThatCannotBeCreatedIsReported)
     std::filesystem::create_directory(folder.data() / "gamestats.txt");
     const RunResult result = run(fullGame(), "g77 r3\n");
     EXPECT_EQ(result.out, gamesheetConsole);
-    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: cannot be created; the box score is lost\n");
+    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: cannot be created; the box score is lost: " + folderInTheWay() + "\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(dataFile("gamesummarystats.txt"), "HOM:VI\0"s);
 }
@@ -354,7 +354,7 @@ TEST_F(GameSheetRunTest, BoxScoreOnAFullDiskIsReported)
     std::filesystem::create_symlink("/dev/full", folder.data() / "gamestats.txt");
     const RunResult result = run(fullGame(), "g77 r3\n");
     EXPECT_EQ(result.out, gamesheetConsole);
-    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: could not be written whole (disk full?)\n");
+    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: could not be written whole: " + reason(std::errc::no_space_on_device) + "\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(dataFile("gamesummarystats.txt"), "HOM:VI\0"s);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <chrono>
@@ -370,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "changed\n"},
         RefusedLines{"ImportWithoutImportFile", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) { fs::remove(data / "importlines.txt"); }, readLine,
-                     "lineimport: importlines.txt: cannot be opened; TEAMS.DB was left unchanged\n"},
+                     "lineimport: importlines.txt: cannot be opened; TEAMS.DB was left unchanged: " + reason(std::errc::no_such_file_or_directory) + "\n"},
         RefusedLines{"ImportFileEndingAfter1000Fields", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          std::string text = readFile(data / "importlines.txt");
@@ -460,7 +461,7 @@ TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)
     const RunResult result = runImport("ulimit -f 10");
     EXPECT_EQ(result.out, bothStatusLines);
     EXPECT_EQ(result.err,
-              "lineimport: TEAMS.DB: the new content could not be written (disk full?); the file was left as it was\n");
+              "lineimport: TEAMS.DB: the new content could not be written; the file was left as it was: " + reason(std::errc::file_too_large) + "\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(teamsFile(), asText(teams));
     EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"}));
@@ -503,9 +504,9 @@ TEST_F(LinesRunTest, TeamsThatMayNotBeWrittenIsRefused)
             EXPECT_EQ(teamsFile(), asText(teams));
             // The console's line alone would mislead where the file itself is writable.
             if (c.folderMode != fs::perms(0777)) {
-                EXPECT_NE(result.err.find("TEAMS.DB: no new file can be made in its folder (" +
-                                          std::make_error_code(std::errc::permission_denied).message() +
-                                          "), so it cannot be replaced safely; nothing was changed\n"),
+                EXPECT_NE(result.err.find("TEAMS.DB: no new file can be made in its folder, so it cannot be replaced safely; "
+                                          "nothing was changed: " +
+                                          reason(std::errc::permission_denied) + "\n"),
                           std::string::npos)
                     << result.err;
             }
@@ -537,10 +538,10 @@ TEST_F(LinesRunTest, ExportFileThatCannotBeWrittenIsReported)
         std::string error;
     };
     for (const Case& c : {Case{"a folder in its place", [](const fs::path& data) { fs::create_directory(data / "exportlines.txt"); },
-                               "lineexport: exportlines.txt: cannot be created; the lines were not exported\n"},
+                               "lineexport: exportlines.txt: cannot be created; the lines were not exported: " + folderInTheWay() + "\n"},
                           Case{"a full disk",
                                [](const fs::path& data) { fs::create_symlink("/dev/full", data / "exportlines.txt"); },
-                               "lineexport: exportlines.txt: could not be written whole (disk full?)\n"}}) {
+                               "lineexport: exportlines.txt: could not be written whole: " + reason(std::errc::no_space_on_device) + "\n"}}) {
         SCOPED_TRACE(c.name);
 #ifdef _WIN32
         if (std::string(c.name) == "a full disk")
@@ -596,30 +597,69 @@ TEST_F(TeamsSafetyTest, ImportAndExportTogetherLoseNoUpdate)
     EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
 }
 
-// The import holds at reading importlines.txt (a FIFO) until this test, having
-// replaced TEAMS.DB, writes the text.
-TEST_F(TeamsSafetyTest, ChangeByAnotherProgramIsNeverUndone)
+// Starts lineexport on a TEAMS.DB large enough for its write-back to be
+// caught, and calls `act` with the program's process once the temporary file
+// stands beside TEAMS.DB; returns the program's wait status, or nothing when
+// the write-back ended before it could be caught.
+std::optional<int> catchWriteBack(const TempFolder& folder, const TeamsFile& large, void (*act)(pid_t, const TempFolder&))
 {
-    const fs::path fifo = folder.data() / "importlines.txt";
-    fs::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeBytes(folder.data() / "TEAMS.DB", large.bytes());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int nothing = ::open("/dev/null", O_RDWR);
+        const int errors = ::open((folder.root() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::chdir(folder.data().c_str()) == 0 && nothing >= 0 && errors >= 0 && ::dup2(nothing, 0) == 0 &&
+            ::dup2(nothing, 1) == 1 && ::dup2(errors, 2) == 2)
+            ::execl(LINEEXPORT_PROGRAM, "lineexport", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (child < 0)
+        return std::nullopt;
+    bool acted = false;
+    int status = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!acted && ::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp) {
+        for (const std::string& name : folder.dataFiles())
+            if (name.rfind("TEAMS.DB.tmp-", 0) == 0 && !acted) {
+                act(child, folder);
+                acted = true;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!acted)
+        return std::nullopt;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TeamsFile largeLeague()
+{
+    TeamsFile large = linesLeague();
+    large.resize(std::size_t{300} << 20);
+    return large;
+}
+
+TeamsFile otherProgramsTeams()
+{
     TeamsFile other = linesLeague();
     other.linesBlockByte(0, 0, 77);
-    RunResult result;
-    std::thread importer([&] { result = runImport(); });
-    const int writer = ::open(fifo.c_str(), O_WRONLY); // returns once the import opened it
-    writeBytes(folder.root() / "TEAMS.DB.new", other.bytes());
-    fs::rename(folder.root() / "TEAMS.DB.new", folder.data() / "TEAMS.DB");
-    const std::string text = importText(plainValue);
-    EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(writer);
-    importer.join();
-    EXPECT_EQ(result.out, bothStatusLines);
-    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: was changed by another program while this one ran; it was left as "
-                          "that program wrote it\n");
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(teamsFile(), asText(other));
-    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"}));
+    return other;
+}
+
+// Another program replaces TEAMS.DB while lineexport writes it back.
+TEST_F(TeamsSafetyTest, ChangeByAnotherProgramIsNeverUndone)
+{
+    const auto status = catchWriteBack(folder, largeLeague(), [](pid_t, const TempFolder& caught) {
+        writeBytes(caught.root() / "TEAMS.DB.other", otherProgramsTeams().bytes());
+        fs::rename(caught.root() / "TEAMS.DB.other", caught.data() / "TEAMS.DB");
+    });
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) == 0)
+        GTEST_SKIP() << "the write-back ended before it could be caught";
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(readFile(folder.root() / "stderr"), "lineexport: TEAMS.DB: was changed by another program while this "
+                                                   "one ran; it was left as that program wrote it\n");
+    EXPECT_EQ(teamsFile(), asText(otherProgramsTeams()));
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
 }
 
 TEST_F(TeamsSafetyTest, SymlinkedTeamsStaysALink)
@@ -667,38 +707,15 @@ TEST_F(TeamsSafetyTest, AclIsKept)
     EXPECT_EQ(teamsFile(), imported);
 }
 
-// lineexport started on a TEAMS.DB large enough for its write-back to be
-// caught, and sent SIGTERM once the temporary file stands beside it.
 TEST_F(TeamsSafetyTest, RunKilledDuringTheWriteBackLeavesNoTemporaryFile)
 {
-    TeamsFile large = linesLeague();
-    large.resize(std::size_t{300} << 20);
-    writeTeams(large);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int nothing = ::open("/dev/null", O_RDWR);
-        if (::chdir(folder.data().c_str()) == 0 && nothing >= 0 && ::dup2(nothing, 0) == 0 && ::dup2(nothing, 1) == 1 &&
-            ::dup2(nothing, 2) == 2)
-            ::execl(LINEEXPORT_PROGRAM, "lineexport", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(child, 0);
-    bool sent = false;
-    int status = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!sent && ::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp) {
-        for (const std::string& name : folder.dataFiles())
-            if (name.rfind("TEAMS.DB.tmp-", 0) == 0 && !sent)
-                sent = ::kill(child, SIGTERM) == 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (sent)
-        ::waitpid(child, &status, 0);
-    if (!sent || !WIFSIGNALED(status))
+    const TeamsFile large = largeLeague();
+    const auto status = catchWriteBack(folder, large, [](pid_t program, const TempFolder&) { ::kill(program, SIGTERM); });
+    if (!status || !WIFSIGNALED(*status))
         GTEST_SKIP() << "the write-back ended before it could be caught";
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+    EXPECT_EQ(readFile(folder.root() / "stderr"), "");
     EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
-    EXPECT_EQ(fs::file_size(folder.data() / "TEAMS.DB"), large.bytes().size());
     EXPECT_TRUE(teamsFile() == asText(large)) << "TEAMS.DB changed";
 }
 

@@ -1,9 +1,14 @@
 #include "leaguedb/filebuffer.h"
 
+#include "leaguedb/inputfile.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <string>
 
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -41,6 +46,8 @@ std::int32_t getFileSize(std::FILE* stream)
         return -1;
     const long end = std::ftell(stream);
     std::fseek(stream, start, SEEK_SET);
+    if (end > std::numeric_limits<std::int32_t>::max())
+        errno = EOVERFLOW; // the system's word for a size that does not fit
     if (end < 0 || end > std::numeric_limits<std::int32_t>::max())
         return -1;
     return static_cast<std::int32_t>(end);
@@ -71,29 +78,41 @@ void adviseLargePages(ByteVector& bytes)
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
                                         std::string_view successLine, Reporter& reporter)
 {
-    FileStream stream(std::fopen(name.string().c_str(), "rb"));
-    if (!stream) {
+    InputFile input = openInputFile(name, false);
+    if (!input.stream) {
         reporter.statusLine(failureLine);
+        // A file that is not there is told by its status line alone.
+        if (input.notRegular)
+            reporter.problem(name.string(), "is not a regular file; it was not read");
         return std::nullopt;
     }
     reporter.statusLine(successLine);
 
-    const std::int32_t size = getFileSize(stream.get());
+    errno = 0;
+    const std::int32_t size = getFileSize(input.stream.get());
     if (size < 0) {
-        reporter.problem(name.string(), "its size cannot be taken (unreadable, or 2 GiB or more)");
+        reporter.problem(name.string(), "its size cannot be taken: " + systemReason(errno != 0 ? errno : EOVERFLOW));
         return std::nullopt;
     }
     FileBuffer buffer;
-    buffer.bytes.resize(static_cast<std::size_t>(size));
+    try {
+        buffer.bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        reporter.problem(name.string(), "not enough memory to load its " + std::to_string(size) + " bytes");
+        return std::nullopt;
+    }
     adviseLargePages(buffer.bytes);
     buffer.size = size;
     // One read call for the whole file, and its count is checked: a file that
     // gives fewer bytes than its size is not taken as whole.
-    if (size > 0 && std::fread(buffer.bytes.data(), buffer.bytes.size(), 1, stream.get()) != 1) {
-        reporter.problem(name.string(), "cannot be read whole (read error)");
+    errno = 0;
+    if (size > 0 && std::fread(buffer.bytes.data(), buffer.bytes.size(), 1, input.stream.get()) != 1) {
+        reporter.problem(name.string(), std::ferror(input.stream.get())
+                                            ? "cannot be read whole: " + systemReason(errno != 0 ? errno : EIO)
+                                            : std::string("got shorter while it was read; it was not taken"));
         return std::nullopt;
     }
-    buffer.stream = std::move(stream);
+    buffer.stream = std::move(input.stream);
     return buffer;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -29,6 +30,9 @@
 namespace leaguedb {
 
 namespace {
+
+// The error of the call that just failed, as the system words it.
+std::error_code lastError() { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); }
 
 // The temporary file of the write-back in progress, kept where a signal
 // handler may read it: an interrupted run removes it before it ends.
@@ -103,11 +107,13 @@ std::FILE* createNewFile(const std::filesystem::path& path)
 
 bool syncToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
 
-void syncFolder(const std::filesystem::path&) {}
+// The replace writes through (ReplaceFileW, or a move with
+// MOVEFILE_WRITE_THROUGH): there is no folder to flush.
+std::error_code syncFolder(const std::filesystem::path&) { return {}; }
 
 // Windows keeps a file's security with the folder's inheritance; only the
 // read-only attribute travels with the permission bits.
-bool copyExtendedAttributes(std::FILE*, const std::filesystem::path&) { return true; }
+std::error_code copyExtendedAttributes(std::FILE*, const std::filesystem::path&) { return {}; }
 
 void copyOwner(std::FILE*, const std::filesystem::path&) {}
 #else
@@ -124,14 +130,18 @@ std::FILE* createNewFile(const std::filesystem::path& path)
 
 bool syncToDisk(std::FILE* stream) { return ::fsync(::fileno(stream)) == 0; }
 
-// Makes the rename itself durable.
-void syncFolder(const std::filesystem::path& folder)
+// Makes the rename itself durable. A file system that cannot flush a folder
+// at all says EINVAL (or ENOTSUP); there the rename is as durable as it gets,
+// so that is no failure, as SQLite takes it for the same call.
+std::error_code syncFolder(const std::filesystem::path& folder)
 {
     const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
+    if (descriptor < 0)
+        return lastError();
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const std::error_code error = synced ? std::error_code() : lastError();
+    ::close(descriptor);
+    return error;
 }
 
 // The replacement keeps the old file's owner where the running user may set it.
@@ -146,15 +156,15 @@ void copyOwner(std::FILE* stream, const std::filesystem::path& original)
 // The old file's extended attributes, its POSIX ACL among them, go to the new
 // one. An ACL that cannot be given is a failure: access would change; other
 // attributes this user may not set (a security label) stay as the system made them.
-bool copyExtendedAttributes(std::FILE* stream, const std::filesystem::path& original)
+std::error_code copyExtendedAttributes(std::FILE* stream, const std::filesystem::path& original)
 {
     const int source = ::open(original.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (source < 0)
-        return false;
+        return lastError();
     std::vector<char> names(static_cast<std::size_t>(std::max<ssize_t>(::flistxattr(source, nullptr, 0), 0)));
     const ssize_t listed = names.empty() ? 0 : ::flistxattr(source, names.data(), names.size());
-    bool copied = listed >= 0 || errno == ENOTSUP;
-    for (std::size_t at = 0; copied && listed > 0 && at < static_cast<std::size_t>(listed);) {
+    std::error_code failure = listed >= 0 || errno == ENOTSUP ? std::error_code() : lastError();
+    for (std::size_t at = 0; !failure && listed > 0 && at < static_cast<std::size_t>(listed);) {
         const char* name = names.data() + at;
         at += std::strlen(name) + 1;
         std::vector<char> value(static_cast<std::size_t>(std::max<ssize_t>(::fgetxattr(source, name, nullptr, 0), 0)));
@@ -162,10 +172,10 @@ bool copyExtendedAttributes(std::FILE* stream, const std::filesystem::path& orig
         const bool isAcl = std::strncmp(name, "system.posix_acl", 16) == 0;
         if ((length < 0 || ::fsetxattr(::fileno(stream), name, value.data(), static_cast<std::size_t>(length), 0) != 0) &&
             isAcl)
-            copied = false;
+            failure = lastError();
     }
     ::close(source);
-    return copied;
+    return failure;
 }
 #endif
 
@@ -328,19 +338,57 @@ std::filesystem::path finalTarget(const std::filesystem::path& name)
 }
 
 // The new content gets the old file's owner, permission bits and extended
-// attributes; false when the permission bits or the ACL could not be given.
-bool copyAccess(std::FILE* stream, const std::filesystem::path& newFile, const std::filesystem::path& original)
+// attributes; the error when the permission bits or the ACL could not be given.
+std::error_code copyAccess(std::FILE* stream, const std::filesystem::path& newFile,
+                           const std::filesystem::path& original)
 {
     std::error_code error;
     const auto status = std::filesystem::status(original, error);
     if (error || !std::filesystem::exists(status))
-        return true; // a new file: the system's defaults
+        return {}; // a new file: the system's defaults
     copyOwner(stream, original);
     std::filesystem::permissions(newFile, status.permissions(), std::filesystem::perm_options::replace, error);
-    return !error && copyExtendedAttributes(stream, original);
+    return error ? error : copyExtendedAttributes(stream, original);
+}
+
+// What went wrong in one step of a write-back, and the system's reason.
+struct StepFailure {
+    const char* what;
+    std::error_code reason;
+};
+
+// Writes the new content whole, flushes it to disk, gives it the old file's
+// access and closes it.
+std::optional<StepFailure> fillTemporary(TemporaryFile& temporary, const FileBuffer& buffer,
+                                         const std::filesystem::path& target)
+{
+    std::FILE* stream = temporary.stream();
+    errno = 0;
+    if (!buffer.bytes.empty() && std::fwrite(buffer.bytes.data(), buffer.bytes.size(), 1, stream) != 1)
+        return StepFailure{"the new content could not be written", lastError()};
+    errno = 0;
+    if (std::fflush(stream) != 0 || !syncToDisk(stream))
+        return StepFailure{"the new content could not be flushed to disk", lastError()};
+    if (const std::error_code error = copyAccess(stream, temporary.path(), target))
+        return StepFailure{"its permissions could not be given to the new content", error};
+    errno = 0;
+    if (!temporary.close())
+        return StepFailure{"the new content could not be closed", lastError()};
+    return std::nullopt;
 }
 
 constexpr std::string_view inUse = "is in use by another program; close the game and run again; nothing was changed";
+
+// Says why the write-back cannot start, after the failure line.
+void reportRefusedStart(Reporter& reporter, const std::string& file, WriteAccess access, std::error_code refusal)
+{
+    if (access == WriteAccess::inUse)
+        reporter.problem(file, inUse);
+    else if (refusal)
+        reporter.problem(file, "no new file can be made in its folder, so it cannot be replaced safely; nothing was "
+                               "changed: " +
+                                   refusal.message());
+}
 
 } // namespace
 
@@ -369,30 +417,13 @@ bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer,
     const std::error_code refusal = access == WriteAccess::allowed ? temporary.create(target) : std::error_code();
     if (access != WriteAccess::allowed || refusal) {
         reporter.statusLine(failureLine);
-        if (access == WriteAccess::inUse)
-            reporter.problem(file, inUse);
-        else if (refusal)
-            reporter.problem(file, "no new file can be made in its folder (" + refusal.message() +
-                                       "), so it cannot be replaced safely; nothing was changed");
+        reportRefusedStart(reporter, file, access, refusal);
         return false;
     }
     reporter.statusLine(successLine);
 
-    std::FILE* stream = temporary.stream();
-    if (!buffer.bytes.empty() && std::fwrite(buffer.bytes.data(), buffer.bytes.size(), 1, stream) != 1) {
-        reporter.problem(file, "the new content could not be written (disk full?); the file was left as it was");
-        return false;
-    }
-    if (std::fflush(stream) != 0 || !syncToDisk(stream)) {
-        reporter.problem(file, "the new content could not be flushed to disk; the file was left as it was");
-        return false;
-    }
-    if (!copyAccess(stream, temporary.path(), target)) {
-        reporter.problem(file, "its permissions could not be given to the new content; the file was left as it was");
-        return false;
-    }
-    if (!temporary.close()) {
-        reporter.problem(file, "the new content could not be closed; the file was left as it was");
+    if (const auto failure = fillTemporary(temporary, buffer, target)) {
+        reporter.problem(file, std::string(failure->what) + "; the file was left as it was: " + failure->reason.message());
         return false;
     }
     if (loaded && identityOf(target) != *loaded) {
@@ -410,23 +441,27 @@ bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer,
 #endif
     std::error_code error;
     const Replacement replacement = replaceFile(temporary.path(), target, error);
-    if (replacement == Replacement::inUse) {
-        reporter.problem(file, inUse);
-        return false;
-    }
-    if (replacement == Replacement::failed) {
-        reporter.problem(file, "could not be replaced (" + error.message() + "); the file was left as it was");
+    if (replacement != Replacement::done) {
+        reporter.problem(file, replacement == Replacement::inUse
+                                   ? std::string(inUse)
+                                   : "could not be replaced; the file was left as it was: " + error.message());
         return false;
     }
     temporary.markCommitted();
-    syncFolder(target.parent_path());
+    if (const std::error_code unsynced = syncFolder(target.parent_path()))
+        reporter.problem(file, "was replaced, but its folder could not be flushed to disk, so a power cut may still "
+                               "undo the change: " +
+                                   unsynced.message());
     return true;
 }
 
-void ignoreFileSizeSignal()
+void ignoreWriteSignals()
 {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

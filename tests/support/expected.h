@@ -3,6 +3,7 @@
 // Console texts that many end-to-end checks share.
 
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
@@ -21,5 +22,19 @@ inline const std::string gamesheetConsole = gamesheetLoadLines + gamesheetPrompt
 // The two status lines of lineexport and lineimport.
 inline const std::string linesReadLine = "TEAMS.DB opened successfully for reading\n";
 inline const std::string linesWriteLine = "TEAMS.DB opened successfully for writing\n";
+
+// The system's own words for an error, as the programs end their lines with
+// them: taken from the system here, never copied.
+inline std::string reason(std::errc error) { return std::make_error_code(error).message(); }
+
+// Creating a file where a folder stands: Linux says EISDIR, Windows EACCES.
+inline std::string folderInTheWay()
+{
+#ifdef _WIN32
+    return reason(std::errc::permission_denied);
+#else
+    return reason(std::errc::is_a_directory);
+#endif
+}
 
 } // namespace testsupport

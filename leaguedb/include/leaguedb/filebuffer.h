@@ -102,8 +102,9 @@ bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer,
 // that holds the file's lock.
 void removeLeftoverTemporaryFiles(const std::filesystem::path& name);
 
-// Ignores the signal that a write beyond the file size limit raises, so that
-// such a write fails with an error the program reports instead of ending it.
-void ignoreFileSizeSignal();
+// Ignores the signals that a write beyond the file size limit and a write to a
+// closed pipe raise, so that such a write fails with an error the program
+// reports instead of ending it (and leaving a temporary file behind).
+void ignoreWriteSignals();
 
 } // namespace leaguedb

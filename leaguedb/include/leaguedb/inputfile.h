@@ -1,0 +1,44 @@
+#pragma once
+
+#include "leaguedb/filebuffer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+namespace leaguedb {
+
+// The system's own words for an error number ("No space left on device").
+std::string systemReason(int errorNumber);
+
+// An input file of the programs, opened without ever waiting on it: a FIFO
+// with no writer, a device or a folder is no regular file and is not read.
+struct InputFile {
+    FileStream stream;       // open when the file is a regular file that could be opened
+    bool notRegular = false; // it is a folder, a FIFO, a device or the like
+    std::error_code error;   // why it could not be opened
+};
+
+// Opens `name` for reading, in binary mode or, with `textMode`, as a text file
+// (where the platform's line ends read as "\n").
+InputFile openInputFile(const std::filesystem::path& name, bool textMode);
+
+// A stream buffer over an open input file that never throws: a read that
+// fails ends the input, and `readError` keeps the system's error number.
+class InputFileBuffer : public std::streambuf {
+public:
+    explicit InputFileBuffer(std::FILE* file) : file_(file) {}
+    int readError() const { return readError_; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    std::FILE* file_;
+    char block_[4096];
+    int readError_ = 0;
+};
+
+} // namespace leaguedb
