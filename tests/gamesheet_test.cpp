@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 using namespace std::string_literals;
@@ -222,7 +224,7 @@ TEST_P(RefusedFilesTest, RunStopsBeforeTheBoxScore)
     writeFile(folder.data() / "gamestats.txt", "last game's box score");
     writeFile(folder.data() / "gamesummarystats.txt", "last game's summary");
 
-    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "g77 r3\n");
+    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "g77 r3\n", "", runTimeLimit);
     EXPECT_EQ(result.out, GetParam().console);
     EXPECT_EQ(result.err, GetParam().errors);
     EXPECT_EQ(result.exitStatus, 1);
@@ -231,6 +233,51 @@ TEST_P(RefusedFilesTest, RunStopsBeforeTheBoxScore)
 }
 
 void removeFile(const std::filesystem::path& data, const char* name) { std::filesystem::remove(data / name); }
+
+// Special files in place of the four database files: none is ever waited on
+// or read, and each gets the failure status line of its load.
+constexpr std::array<const char*, 4> databaseFiles{"GAME.SAV", "KEY.DB", "TEAMS.DB", "GSUMMARY.DB"};
+constexpr std::array<const char*, 4> failureLines{"Could not open GAME.SAV", "Could not open specified file2",
+                                                  "Could not open TEAMS.DB", "Could not open GSUMMARY.DB"};
+
+template <std::size_t File, SpecialFile Kind>
+void putSpecialFile(League&, const std::filesystem::path& data)
+{
+    makeSpecialFile(data / databaseFiles[File], Kind);
+}
+
+template <std::size_t File, SpecialFile Kind>
+RefusedFiles specialFileCase(const char* name)
+{
+    std::string console;
+    for (std::size_t file = 0; file < databaseFiles.size(); ++file)
+        console += file == File ? std::string(failureLines[file]) + "\n"
+                                : std::string(databaseFiles[file]) + " opened successfully\n";
+    return RefusedFiles{name, putSpecialFile<File, Kind>, console,
+                        "gamesheet: " + std::string(databaseFiles[File]) + ": is not a regular file; it was not read\n"};
+}
+
+std::vector<RefusedFiles> specialFileCases()
+{
+    std::vector<RefusedFiles> cases{
+        specialFileCase<0, SpecialFile::folder>("GameSaveAFolder"),
+        specialFileCase<1, SpecialFile::folder>("KeysAFolder"),
+        specialFileCase<2, SpecialFile::folder>("TeamsAFolder"),
+        specialFileCase<3, SpecialFile::folder>("EventLogAFolder"),
+    };
+#ifndef _WIN32
+    for (RefusedFiles c : {specialFileCase<0, SpecialFile::fifo>("GameSaveAFifo"),
+                           specialFileCase<1, SpecialFile::fifo>("KeysAFifo"),
+                           specialFileCase<2, SpecialFile::fifo>("TeamsAFifo"),
+                           specialFileCase<3, SpecialFile::fifo>("EventLogAFifo"),
+                           specialFileCase<0, SpecialFile::endlessDevice>("GameSaveEndless"),
+                           specialFileCase<1, SpecialFile::endlessDevice>("KeysEndless"),
+                           specialFileCase<2, SpecialFile::endlessDevice>("TeamsEndless"),
+                           specialFileCase<3, SpecialFile::endlessDevice>("EventLogEndless")})
+        cases.push_back(c);
+#endif
+    return cases;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     GameSheet, RefusedFilesTest,
@@ -299,6 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "gamesheet: GSUMMARY.DB: visitor team index 255 names no team (TEAMS.DB holds teams 0 to "
                      "25)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(SpecialFiles, RefusedFilesTest, ::testing::ValuesIn(specialFileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSheetRunTest, NameRunningPastKeysIsReportedAndTheRestWritten)
 {

@@ -338,12 +338,12 @@ TEST_P(RefusedLinesTest, TeamsStaysAsItWas)
     writeTeams(linesLeague());
     writeFile(folder.data() / "importlines.txt", importText(plainValue));
     GetParam().prepare(folder.data());
-    const bool hadTeams = fs::exists(folder.data() / "TEAMS.DB");
+    const bool hadTeams = fs::is_regular_file(folder.data() / "TEAMS.DB");
     const std::string before = hadTeams ? teamsFile() : "";
     const auto inode = inodeOf(folder.data() / "TEAMS.DB");
     const auto filesBefore = folder.dataFiles();
 
-    const RunResult result = runProgram(GetParam().program, folder, "\n");
+    const RunResult result = runProgram(GetParam().program, folder, "\n", "", runTimeLimit);
     EXPECT_EQ(result.out, GetParam().console);
     EXPECT_EQ(result.err, GetParam().errors);
     EXPECT_EQ(result.exitStatus, 1);
@@ -450,6 +450,55 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      readLine, structureError("line 26 holds 49 values, not 48")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Special files in place of TEAMS.DB and importlines.txt: never waited on or read.
+template <SpecialFile Kind>
+void specialTeams(const fs::path& data)
+{
+    makeSpecialFile(data / "TEAMS.DB", Kind);
+}
+
+template <SpecialFile Kind>
+void specialImport(const fs::path& data)
+{
+    makeSpecialFile(data / "importlines.txt", Kind);
+}
+
+template <SpecialFile Kind>
+std::vector<RefusedLines> specialLinesCases()
+{
+    const std::string notRegular = ": TEAMS.DB: is not a regular file; it was not read\n";
+    return {RefusedLines{"", LINEEXPORT_PROGRAM, specialTeams<Kind>, "Could not open TEAMS.DB for reading\n",
+                         "lineexport" + notRegular},
+            RefusedLines{"", LINEIMPORT_PROGRAM, specialTeams<Kind>, "Could not open TEAMS.DB for reading\n",
+                         "lineimport" + notRegular},
+            RefusedLines{"", LINEIMPORT_PROGRAM, specialImport<Kind>, readLine,
+                         "lineimport: importlines.txt: is not a regular file; TEAMS.DB was left unchanged\n"}};
+}
+
+std::vector<RefusedLines> specialFileCases()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const char* kind : {"Folder", "Fifo", "Endless"})
+            for (const char* what : {"ExportOfTeamsA", "ImportOfTeamsA", "ImportOfImportFileA"})
+                all.push_back(std::string(what) + kind);
+        return all;
+    }();
+    std::vector<RefusedLines> cases = specialLinesCases<SpecialFile::folder>();
+#ifndef _WIN32
+    for (const auto& c : specialLinesCases<SpecialFile::fifo>())
+        cases.push_back(c);
+    for (const auto& c : specialLinesCases<SpecialFile::endlessDevice>())
+        cases.push_back(c);
+#endif
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        cases[i].name = names.at(i).c_str();
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecialFiles, RefusedLinesTest, ::testing::ValuesIn(specialFileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)
 {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -128,6 +129,27 @@ std::string readFile(const fs::path& path)
     if (!in)
         throw std::runtime_error("cannot read " + path.string());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void makeSpecialFile(const fs::path& path, SpecialFile kind)
+{
+    fs::remove_all(path);
+    switch (kind) {
+    case SpecialFile::folder:
+        fs::create_directory(path);
+        return;
+#ifndef _WIN32
+    case SpecialFile::fifo:
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            throw std::runtime_error("cannot make a FIFO at " + path.string());
+        return;
+    case SpecialFile::endlessDevice:
+        fs::create_symlink("/dev/zero", path);
+        return;
+#endif
+    default:
+        throw std::logic_error("makeSpecialFile: no such file on this system");
+    }
 }
 
 void writeFile(const fs::path& path, const std::string& content)

@@ -56,4 +56,18 @@ std::string readTextFile(const std::filesystem::path& path);
 #endif
 void writeFile(const std::filesystem::path& path, const std::string& content);
 
+// A launcher that bounds a run in time, so that a program that would wait on
+// a file ends with status 124 instead of holding the tests.
+#ifdef _WIN32
+inline const std::string runTimeLimit;
+#else
+inline const std::string runTimeLimit = "timeout 20";
+#endif
+
+// What can stand in place of an input file that is no regular file.
+enum class SpecialFile { folder, fifo, endlessDevice };
+// Removes `path` and puts such a thing there (a FIFO and a link to /dev/zero
+// only where POSIX has them).
+void makeSpecialFile(const std::filesystem::path& path, SpecialFile kind);
+
 } // namespace testsupport

@@ -1,0 +1,191 @@
+// What the system can refuse a run besides its files: memory, the console,
+// the flush of a folder. Every such run ends with one line naming the cause in
+// the system's own words, exit status 1, and its data files whole.
+
+#include "expected.h"
+#include "leaguedb/inputfile.h"
+#include "programrun.h"
+#include "sampleleague/sampleleague.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <istream>
+#include <string>
+#include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEAGUE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAGUE_UNDER_ASAN 1
+#endif
+#endif
+
+using namespace fixtures;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef LEAGUE_UNDER_ASAN
+#define SKIP_UNDER_ASAN(why) GTEST_SKIP() << why
+#else
+#define SKIP_UNDER_ASAN(why) (void)0
+#endif
+
+const std::string oldBoxScore = "last game's box score";
+const std::string oldSummary = "last game's summary";
+
+class SystemRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sampleLeague().writeTo(folder.data());
+        writeFile(folder.data() / "gamestats.txt", oldBoxScore);
+        writeFile(folder.data() / "gamesummarystats.txt", oldSummary);
+    }
+    std::string teams() const { return readFile(folder.data() / "TEAMS.DB"); }
+    bool reportsUntouched() const
+    {
+        return readTextFile(folder.data() / "gamestats.txt") == oldBoxScore &&
+               readTextFile(folder.data() / "gamesummarystats.txt") == oldSummary;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(SystemRunTest, MemoryExhaustedIsReportedAndNothingWritten)
+{
+    SKIP_ON_WINDOWS("no address-space limit");
+    SKIP_UNDER_ASAN("the sanitizer's shadow memory needs more address space than the limit leaves");
+    const std::string limit = "ulimit -v 400000"; // in the program's shell only
+    fs::resize_file(folder.data() / "GSUMMARY.DB", 600000000);
+    RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "1 2\n", limit);
+    EXPECT_EQ(result.out, gamesheetLoadLines);
+    EXPECT_EQ(result.err, "gamesheet: GSUMMARY.DB: not enough memory to load its 600000000 bytes\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(reportsUntouched());
+
+    fs::resize_file(folder.data() / "TEAMS.DB", 600000000);
+    result = runProgram(LINEEXPORT_PROGRAM, folder, "\n", limit);
+    EXPECT_EQ(result.out, linesReadLine);
+    EXPECT_EQ(result.err, "lineexport: TEAMS.DB: not enough memory to load its 600000000 bytes\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(fs::file_size(folder.data() / "TEAMS.DB"), 600000000u);
+    EXPECT_FALSE(fs::exists(folder.data() / "exportlines.txt"));
+}
+
+#ifndef _WIN32
+// Runs `program` with its standard output the write end of a pipe whose read
+// end is already closed: every console write fails.
+RunResult runIntoClosedPipe(const fs::path& program, const TempFolder& folder, const std::string& input)
+{
+    writeFile(folder.root() / "stdin", input);
+    int ends[2];
+    if (::pipe(ends) != 0)
+        throw std::runtime_error("no pipe");
+    ::close(ends[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open((folder.root() / "stdin").c_str(), O_RDONLY);
+        const int errors = ::open((folder.root() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::chdir(folder.data().c_str()) == 0 && in >= 0 && errors >= 0 && ::dup2(in, 0) == 0 &&
+            ::dup2(ends[1], 1) == 1 && ::dup2(errors, 2) == 2)
+            ::execl(program.c_str(), program.filename().c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    RunResult result;
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.err = readFile(folder.root() / "stderr");
+    return result;
+}
+#endif
+
+// The console lost on a full disk or into a closed pipe: the data files are
+// still written whole, and the run says what happened to the console.
+TEST_F(SystemRunTest, ConsoleThatCannotBeWrittenIsReported)
+{
+    SKIP_ON_WINDOWS("no full device and no closed pipe to hand");
+#ifndef _WIN32
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    const std::string toFullDisk = "sh -c 'exec \"$0\" > /dev/full'";
+    const std::string before = teams();
+    struct Case {
+        const char* name;
+        std::string reason;
+        RunResult (*run)(const fs::path& program, const TempFolder& folder, const std::string& launcher);
+    };
+    const std::vector<Case> cases{
+        {"a full disk", reason(std::errc::no_space_on_device),
+         [](const fs::path& program, const TempFolder& f, const std::string& launcher) {
+             return runProgram(program, f, "1 2\n", "", launcher);
+         }},
+        {"a closed pipe", reason(std::errc::broken_pipe),
+         [](const fs::path& program, const TempFolder& f, const std::string&) {
+             return runIntoClosedPipe(program, f, "1 2\n");
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* program : {"gamesheet", "lineexport"}) {
+            fs::remove(folder.data() / "exportlines.txt");
+            const fs::path path = std::string(program) == "gamesheet" ? GAMESHEET_PROGRAM : LINEEXPORT_PROGRAM;
+            const RunResult result = c.run(path, folder, toFullDisk);
+            EXPECT_EQ(result.err, std::string(program) + ": standard output: the console could not be written: " +
+                                      c.reason + "\n");
+            EXPECT_EQ(result.exitStatus, 1);
+        }
+        EXPECT_EQ(teams(), before);
+        EXPECT_EQ(readTextFile(folder.data() / "exportlines.txt").size(), fs::file_size(folder.data() / "exportlines.txt"));
+        EXPECT_NE(readTextFile(folder.data() / "gamestats.txt").find("END\n"), std::string::npos);
+        EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
+                                                                "exportlines.txt", "gamestats.txt",
+                                                                "gamesummarystats.txt"}));
+    }
+#endif
+}
+
+// A flush of the folder after the replace that fails: TEAMS.DB holds the new
+// content, but the run says that a power cut could still undo it.
+TEST_F(SystemRunTest, FolderThatCannotBeFlushedIsReported)
+{
+    SKIP_ON_WINDOWS("the replace writes through there; no folder is flushed");
+    SKIP_UNDER_ASAN("a preloaded library would come before the sanitizer's runtime");
+#ifdef FAIL_FOLDER_SYNC_LIBRARY
+    const std::string before = teams();
+    const RunResult result =
+        runProgram(LINEEXPORT_PROGRAM, folder, "\n", std::string("export LD_PRELOAD=") + FAIL_FOLDER_SYNC_LIBRARY);
+    EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
+    EXPECT_EQ(result.err, "lineexport: TEAMS.DB: was replaced, but its folder could not be flushed to disk, so a "
+                          "power cut may still undo the change: " +
+                              reason(std::errc::io_error) + "\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(teams(), before);
+#endif
+}
+
+TEST(InputFile, FailedReadEndsTheInputWithItsReason)
+{
+    SKIP_ON_WINDOWS("a folder does not open as a file there");
+    TempFolder folder;
+    std::FILE* file = std::fopen(folder.data().string().c_str(), "r"); // opens on Linux, cannot be read
+    ASSERT_NE(file, nullptr);
+    leaguedb::InputFileBuffer buffer(file);
+    std::istream in(&buffer);
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    EXPECT_EQ(buffer.readError(), EISDIR);
+    std::fclose(file);
+}
+
+} // namespace
