@@ -2,8 +2,32 @@
 #include "leaguedb/programguard.h"
 
 #include <iostream>
+#include <string_view>
 
-int main()
+namespace {
+
+constexpr std::string_view usage = R"(Usage: gamesheet [-C FOLDER]
+Writes the box score and the event summary of the last played game.
+
+In the game's data folder it reads GAME.SAV, KEY.DB, TEAMS.DB and
+GSUMMARY.DB, asks "Enter gameid: " and "Enter round: " (one word each), and
+writes gamestats.txt (the box score) and gamesummarystats.txt (the event
+summary), replacing those of the game before. It changes no database file.
+
+Options:
+  -C, --folder FOLDER  work in that data folder instead of the current one
+  -h, --help           show this text and end
+      --version        show the program's version and end
+
+Exit status: 0 when both reports were written from sound files, 1 when a
+file was missing or damaged or a report could not be written (standard error
+says which), 2 for a command line it does not understand.
+)";
+
+} // namespace
+
+LEAGUE_PROGRAM_MAIN
 {
-    return leaguedb::runGuarded("gamesheet", [] { return gamesheet::runGameSheet(std::cin); });
+    return leaguedb::runProgram({"gamesheet", usage}, leaguedb::argumentsOf(argumentCount, argumentValues),
+                                [](const leaguedb::Options&) { return gamesheet::runGameSheet(std::cin); });
 }

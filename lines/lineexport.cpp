@@ -6,6 +6,7 @@
 #include "leaguedb/programguard.h"
 
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -28,14 +29,34 @@ bool exportLines(leaguedb::Reporter& reporter)
     return lines::putTeamsBack(*held, reporter);
 }
 
+constexpr std::string_view usage = R"(Usage: lineexport [-C FOLDER]
+Writes every team's lines to exportlines.txt, for editing.
+
+In the game's data folder it reads TEAMS.DB, writes the lines data of its 26
+teams to exportlines.txt (one line a team: the abbreviation, then 48 values,
+each followed by ":"), puts TEAMS.DB back unchanged, and waits for Enter.
+Copy exportlines.txt to importlines.txt, edit it, and run lineimport.
+
+Options:
+  -C, --folder FOLDER  work in that data folder instead of the current one
+  -h, --help           show this text and end
+      --version        show the program's version and end
+
+Exit status: 0 when the lines were exported, 1 when TEAMS.DB was missing,
+damaged or in use, or a file could not be written (standard error says
+which), 2 for a command line it does not understand.
+)";
+
 } // namespace
 
-int main()
+LEAGUE_PROGRAM_MAIN
 {
-    return leaguedb::runGuarded("lineexport", [] {
-        leaguedb::Reporter reporter("lineexport", std::cout, std::cerr);
-        const bool putBack = exportLines(reporter);
-        lines::waitForOperator(std::cin);
-        return putBack && !reporter.failed() ? 0 : 1;
-    });
+    const leaguedb::ProgramDescription program{"lineexport", usage, false, true};
+    return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
+                                [](const leaguedb::Options&) {
+                                    leaguedb::Reporter reporter("lineexport", std::cout, std::cerr);
+                                    const bool putBack = exportLines(reporter);
+                                    lines::waitForOperator(std::cin);
+                                    return putBack && !reporter.failed() ? 0 : 1;
+                                });
 }

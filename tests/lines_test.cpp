@@ -127,7 +127,9 @@ TEST_F(LinesRunTest, UnchangedExportImportsBackByteForByte)
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(teamsFile(), asText(teams));
     }
-    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
+    // The import keeps the file it replaced as TEAMS.DB.bak.
+    EXPECT_EQ(folder.dataFiles(),
+              (std::vector<std::string>{"TEAMS.DB", "TEAMS.DB.bak", "exportlines.txt", "importlines.txt"}));
 }
 
 // Abbreviations whose bytes are line ends stay in their fields: an unedited
@@ -643,7 +645,8 @@ TEST_F(TeamsSafetyTest, ImportAndExportTogetherLoseNoUpdate)
     EXPECT_EQ(importRun.exitStatus, 0) << importRun.err;
     EXPECT_EQ(exportRun.exitStatus, 0) << exportRun.err;
     EXPECT_EQ(teamsFile(), imported);
-    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
+    EXPECT_EQ(folder.dataFiles(),
+              (std::vector<std::string>{"TEAMS.DB", "TEAMS.DB.bak", "exportlines.txt", "importlines.txt"}));
 }
 
 // Starts lineexport on a TEAMS.DB large enough for its write-back to be

@@ -407,8 +407,32 @@ void removeLeftoverTemporaryFiles(const std::filesystem::path& name)
         std::filesystem::remove(leftover, error);
 }
 
+bool keepBackup(const std::filesystem::path& name, const FileBuffer& content, const std::filesystem::path& backup,
+                Reporter& reporter)
+{
+    const std::string file = backup.string();
+    const std::string lost = "the backup of " + name.string() + " could not be kept, so nothing was changed: ";
+    TemporaryFile temporary;
+    if (const std::error_code refusal = temporary.create(backup)) {
+        reporter.problem(file, lost + refusal.message());
+        return false;
+    }
+    if (const auto failure = fillTemporary(temporary, content, finalTarget(name))) {
+        reporter.problem(file, lost + failure->reason.message());
+        return false;
+    }
+    std::error_code error;
+    const Replacement replacement = replaceFile(temporary.path(), backup, error);
+    if (replacement != Replacement::done) {
+        reporter.problem(file, lost + (replacement == Replacement::inUse ? std::string(inUse) : error.message()));
+        return false;
+    }
+    temporary.markCommitted();
+    return true;
+}
+
 bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer, std::string_view failureLine,
-                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded, FileLock* lock)
+                    std::string_view successLine, Reporter& reporter, const WriteBackGuards& guards)
 {
     const std::filesystem::path target = finalTarget(name);
     const std::string file = name.string();
@@ -426,18 +450,18 @@ bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer,
         reporter.problem(file, std::string(failure->what) + "; the file was left as it was: " + failure->reason.message());
         return false;
     }
-    if (loaded && identityOf(target) != *loaded) {
+    if (guards.loaded && identityOf(target) != *guards.loaded) {
         reporter.problem(file, "was changed by another program while this one ran; it was left as that program "
                                "wrote it");
         return false;
     }
+    if (guards.backupContent && !keepBackup(name, *guards.backupContent, guards.backup, reporter))
+        return false;
 #ifdef _WIN32
     // Windows refuses to replace a file that any handle holds open, the lock's
     // own included: the lock goes just before the rename.
-    if (lock)
-        lock->release();
-#else
-    (void)lock; // released by its holder once the rename is done
+    if (guards.lock)
+        guards.lock->release();
 #endif
     std::error_code error;
     const Replacement replacement = replaceFile(temporary.path(), target, error);

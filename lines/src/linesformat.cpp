@@ -249,4 +249,24 @@ void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams)
     }
 }
 
+void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out)
+{
+    bool anyChange = false;
+    for (int team = 0; team < leaguedb::teamCount; ++team) {
+        std::string changes;
+        for (std::size_t index = 0; index < leaguedb::linesBlockSize; ++index) {
+            const auto old = leaguedb::linesBlockByte(before, team, index);
+            const auto now = leaguedb::linesBlockByte(after, team, index);
+            if (old && now && *old != *now)
+                changes += (changes.empty() ? "" : ", ") + std::string("byte ") + std::to_string(index + 1) + ": " +
+                           std::to_string(*old) + " -> " + std::to_string(*now);
+        }
+        if (!changes.empty())
+            out << leaguedb::teamAbbreviation(before, team).value_or("") << ": " << changes << '\n';
+        anyChange = anyChange || !changes.empty();
+    }
+    if (!anyChange)
+        out << "No team's lines would change.\n";
+}
+
 } // namespace lines

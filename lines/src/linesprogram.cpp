@@ -13,11 +13,12 @@ namespace {
 constexpr std::chrono::seconds lockPatience{5};
 } // namespace
 
-std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter)
+std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter, Locking locking)
 {
     HeldTeams held;
     // A missing TEAMS.DB is told by the load's own status line.
-    if (held.lock.acquire("TEAMS.DB", lockPatience) == leaguedb::FileLock::Outcome::heldElsewhere) {
+    if (locking == Locking::take &&
+        held.lock.acquire("TEAMS.DB", lockPatience) == leaguedb::FileLock::Outcome::heldElsewhere) {
         reporter.problem("TEAMS.DB", "another program is updating TEAMS.DB; nothing was changed");
         return std::nullopt;
     }
@@ -40,12 +41,13 @@ std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter)
     return held;
 }
 
-bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter)
+bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter, const leaguedb::FileBuffer* loaded)
 {
     leaguedb::removeLeftoverTemporaryFiles("TEAMS.DB");
+    leaguedb::removeLeftoverTemporaryFiles("TEAMS.DB.bak");
+    const leaguedb::WriteBackGuards guards{&held.loaded, &held.lock, loaded, "TEAMS.DB.bak"};
     const bool written = leaguedb::writeWholeFile("TEAMS.DB", held.teams, "Could not open TEAMS.DB for writing",
-                                                  "TEAMS.DB opened successfully for writing", reporter, &held.loaded,
-                                                  &held.lock);
+                                                  "TEAMS.DB opened successfully for writing", reporter, guards);
     held.lock.release();
     return written;
 }

@@ -80,22 +80,33 @@ std::int32_t getFileSize(std::FILE* stream);
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
                                         std::string_view successLine, Reporter& reporter);
 
+// What a write-back checks and keeps besides the new content.
+struct WriteBackGuards {
+    const FileIdentity* loaded = nullptr; // the file must still be this one, untouched by any other program
+    FileLock* lock = nullptr;             // the caller's lock, let go before the replace where the system
+                                          // refuses it otherwise (Windows)
+    const FileBuffer* backupContent = nullptr; // the file as loaded, kept as `backup` just before the replace
+    std::filesystem::path backup;
+};
+
 // Puts the whole buffer back into `name` without ever leaving it half written:
 // the bytes go to a new file beside it (beside the final target of a symlink,
 // which stays a link), are flushed to disk, get the old file's owner where
 // allowed, its permission bits and extended attributes (its ACL), and then
 // replace the old file in one rename. The failure line is printed when the
-// write cannot start (the file may not be written, no file can be made beside
-// it), the success line otherwise. With `loaded`, the file must still be the
-// one loaded, untouched by any other program, or nothing is replaced. True
-// when `name` now holds the buffer. `lock`, the caller's lock on the file, is
-// let go just before the rename where the system would refuse it otherwise
-// (Windows). On any failure, and when the program is
-// interrupted (Ctrl-C, SIGTERM, SIGHUP, its console closed), the old file is
-// left as it was and no temporary file remains.
+// write cannot start (the file may not be written, is in use, no file can be
+// made beside it), the success line otherwise. True when `name` now holds the
+// buffer. On any failure, and when the program is interrupted (Ctrl-C,
+// SIGTERM, SIGHUP, its console closed), the old file is left as it was and no
+// temporary file remains.
 bool writeWholeFile(const std::filesystem::path& name, const FileBuffer& buffer, std::string_view failureLine,
-                    std::string_view successLine, Reporter& reporter, const FileIdentity* loaded = nullptr,
-                    FileLock* lock = nullptr);
+                    std::string_view successLine, Reporter& reporter, const WriteBackGuards& guards = {});
+
+// Keeps `content`, the file `name` as it was loaded, as `backup` beside it:
+// written as safely as `name` itself, with its permission bits, replacing an
+// older backup. False, with one problem line, when it cannot be kept.
+bool keepBackup(const std::filesystem::path& name, const FileBuffer& content, const std::filesystem::path& backup,
+                Reporter& reporter);
 
 // Removes the temporary files that earlier write-backs of `name` left when
 // they were killed outright; only names of their own pattern. For a program

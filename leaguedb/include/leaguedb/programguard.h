@@ -1,7 +1,10 @@
 #pragma once
 
+#include "leaguedb/options.h"
+
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace leaguedb {
 
@@ -13,4 +16,37 @@ namespace leaguedb {
 // exit status 1. Returns the exit status.
 int runGuarded(std::string_view program, const std::function<int()>& steps);
 
+// What a program tells about itself.
+struct ProgramDescription {
+    std::string_view name;
+    std::string_view usage;      // the text of --help
+    bool offersDryRun = false;   // -n, --dry-run
+    bool waitsAtItsEnd = false;  // for the operator, except in a dry run
+};
+
+// The whole run of a program from its command line, inside the guards: the
+// options first (--help and --version answered on standard output with exit
+// status 0; a usage error told in one line pointing at --help, exit status 2;
+// -C FOLDER entered, or one line and exit status 1), then `steps`. A run that
+// failed in a console window of its own waits for Enter before it ends.
+int runProgram(const ProgramDescription& program, const std::vector<Argument>& arguments,
+               const std::function<int(const Options&)>& steps);
+
+// True when a run that ended with `exitStatus` keeps its console window open
+// for the operator to read why: it failed (status 1), the window belongs to
+// it alone (`consoleProcesses` is 1: started from Explorer, not from a
+// terminal, a script or a pipe) and it has not waited for the operator already.
+bool keepsWindowOpen(int exitStatus, unsigned consoleProcesses, bool waitedAlready);
+
+// The arguments that main receives, less the program's own name.
+std::vector<Argument> argumentsOf(int count, Argument::value_type** values);
+
 } // namespace leaguedb
+
+// The programs' entry point: on Windows the command line arrives in UTF-16
+// (wmain), so that a folder name outside the ANSI code page arrives whole.
+#ifdef _WIN32
+#define LEAGUE_PROGRAM_MAIN int wmain(int argumentCount, wchar_t** argumentValues)
+#else
+#define LEAGUE_PROGRAM_MAIN int main(int argumentCount, char** argumentValues)
+#endif

@@ -56,4 +56,10 @@ FieldTable readLinesFields(std::istream& in);
 // abbreviation fields are dropped. `fields` must be complete.
 void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams);
 
+// What storing the fields would change, team by team in team order, one line
+// a team that has changes: "HOM: byte 12: 5 -> 7, byte 40: 255 -> 1", byte
+// positions counting 1 to 48 as the fields of a line do; or one line saying
+// that no team's lines would change.
+void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out);
+
 } // namespace lines

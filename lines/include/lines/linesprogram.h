@@ -24,13 +24,15 @@ struct HeldTeams {
 // Takes the lock on TEAMS.DB, waiting a few seconds for another lines program
 // to finish, then loads it with its status line. Refused (one problem line)
 // when the lock is not to be had or the file is shorter than the 26 team
-// records.
-std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter);
+// records. A preview, which writes nothing, takes no lock.
+enum class Locking { take, none };
+std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter, Locking locking = Locking::take);
 
 // Puts TEAMS.DB back whole, with its status line, unless another program
 // changed it since the load; removes what killed write-backs left behind, and
-// lets the lock go.
-bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter);
+// lets the lock go. With `loaded`, the file it replaces is kept as
+// TEAMS.DB.bak first.
+bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter, const leaguedb::FileBuffer* loaded = nullptr);
 
 // Waits for one character (on a console, the Enter key); end of input ends the wait too.
 void waitForOperator(std::istream& input);

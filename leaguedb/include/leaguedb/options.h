@@ -1,0 +1,38 @@
+#pragma once
+
+// The command line of the three programs. With no arguments each behaves as
+// it always has; the options are added on top, in the conventions of
+// command-line tools.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace leaguedb {
+
+// One argument as the system hands it over: UTF-8 bytes on Linux, UTF-16 on
+// Windows, so that a folder name arrives whole whatever its characters.
+using Argument = std::filesystem::path::string_type;
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool dryRun = false;
+    std::optional<std::filesystem::path> folder; // -C FOLDER, --folder FOLDER
+};
+
+// The options, or the one-line reason why the command line is no good.
+struct ParsedOptions {
+    Options options;
+    std::string usageError; // empty when the command line is good
+};
+
+// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER) and,
+// where the program offers it, -n/--dry-run. Anything else is a usage error.
+ParsedOptions parseOptions(const std::vector<Argument>& arguments, bool offersDryRun);
+
+// An argument as UTF-8 text, for messages.
+std::string argumentText(const Argument& argument);
+
+} // namespace leaguedb

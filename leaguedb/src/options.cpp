@@ -1,0 +1,61 @@
+#include "leaguedb/options.h"
+
+#include <string_view>
+
+namespace leaguedb {
+
+namespace {
+
+// True when the argument is exactly the ASCII text `option`.
+bool is(const Argument& argument, std::string_view option)
+{
+    if (argument.size() != option.size())
+        return false;
+    for (std::size_t i = 0; i < option.size(); ++i)
+        if (argument[i] != static_cast<Argument::value_type>(option[i]))
+            return false;
+    return true;
+}
+
+bool startsWith(const Argument& argument, std::string_view prefix)
+{
+    return argument.size() >= prefix.size() && is(argument.substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+std::string argumentText(const Argument& argument)
+{
+    const auto text = std::filesystem::path(argument).u8string();
+    return std::string(text.begin(), text.end());
+}
+
+ParsedOptions parseOptions(const std::vector<Argument>& arguments, bool offersDryRun)
+{
+    ParsedOptions parsed;
+    Options& options = parsed.options;
+    for (std::size_t i = 0; i < arguments.size() && parsed.usageError.empty(); ++i) {
+        const Argument& argument = arguments[i];
+        if (is(argument, "-h") || is(argument, "--help")) {
+            options.help = true;
+        } else if (is(argument, "--version")) {
+            options.version = true;
+        } else if (offersDryRun && (is(argument, "-n") || is(argument, "--dry-run"))) {
+            options.dryRun = true;
+        } else if (is(argument, "-C") || is(argument, "--folder")) {
+            if (i + 1 == arguments.size())
+                parsed.usageError = "option '" + argumentText(argument) + "' needs a folder";
+            else
+                options.folder = std::filesystem::path(arguments[++i]);
+        } else if (startsWith(argument, "--folder=")) {
+            options.folder = std::filesystem::path(argument.substr(9));
+        } else if (startsWith(argument, "-")) {
+            parsed.usageError = "unknown option '" + argumentText(argument) + "'";
+        } else {
+            parsed.usageError = "unexpected argument '" + argumentText(argument) + "'";
+        }
+    }
+    return parsed;
+}
+
+} // namespace leaguedb
