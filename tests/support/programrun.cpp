@@ -73,8 +73,12 @@ std::vector<std::string> TempFolder::dataFiles() const
 }
 
 RunResult runProgram(const fs::path& program, const TempFolder& folder, const std::string& input,
-                     const std::string& shellSetup, const std::string& launcher)
+                     const std::string& shellSetup, const std::string& launcher,
+                     const std::vector<std::string>& arguments)
 {
+    std::string argumentText;
+    for (const std::string& argument : arguments)
+        argumentText += " " + quoted(fs::path(argument));
     const fs::path inputFile = folder.root() / "stdin";
     const fs::path outFile = folder.root() / "stdout";
     const fs::path errFile = folder.root() / "stderr";
@@ -84,7 +88,7 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     // place here.
     if (!shellSetup.empty() || !launcher.empty())
         throw std::logic_error("runProgram: no shell setup or launcher on Windows");
-    const std::string command = "cd /d " + quoted(folder.data()) + " && " + quoted(program) + " < " +
+    const std::string command = "cd /d " + quoted(folder.data()) + " && " + quoted(program) + argumentText + " < " +
                                 quoted(inputFile) + " > " + quoted(outFile) + " 2> " + quoted(errFile);
     const int status = std::system(command.c_str());
     RunResult result;
@@ -93,7 +97,7 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     std::string command = "cd " + quoted(folder.data()) + " && ";
     if (!shellSetup.empty())
         command += shellSetup + "; ";
-    command += "exec " + launcher + " " + quoted(program) + " < " + quoted(inputFile) + " > " + quoted(outFile) +
+    command += "exec " + launcher + " " + quoted(program) + argumentText + " < " + quoted(inputFile) + " > " + quoted(outFile) +
                " 2> " + quoted(errFile);
     const int status = std::system(command.c_str());
     RunResult result;

@@ -40,7 +40,8 @@ struct RunResult {
 // runs in the same shell first (for instance "ulimit -f 20"); `launcher` is a
 // command that starts the program (for instance one that drops privileges).
 RunResult runProgram(const std::filesystem::path& program, const TempFolder& folder, const std::string& input,
-                     const std::string& shellSetup = "", const std::string& launcher = "");
+                     const std::string& shellSetup = "", const std::string& launcher = "",
+                     const std::vector<std::string>& arguments = {});
 
 std::string readFile(const std::filesystem::path& path);
 // A text output of the programs. On Windows every line end must be CR LF (a

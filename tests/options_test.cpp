@@ -1,0 +1,302 @@
+// The command line of the three programs, and what lineimport's preview and
+// backup do. With no arguments nothing differs: every other suite runs the
+// programs so.
+
+#include "expected.h"
+#include "leaguedb/options.h"
+#include "leaguedb/programguard.h"
+#include "lines/linesformat.h"
+#include "programrun.h"
+#include "sampleleague/sampleleague.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using namespace fixtures;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+leaguedb::Argument argument(const std::string& text) { return fs::path(text).native(); }
+
+std::vector<leaguedb::Argument> commandLine(const std::vector<std::string>& words)
+{
+    std::vector<leaguedb::Argument> arguments;
+    for (const std::string& word : words)
+        arguments.push_back(argument(word));
+    return arguments;
+}
+
+TEST(Options, TableOfCommandLines)
+{
+    struct Case {
+        std::vector<std::string> words;
+        bool dryRunOffered;
+        bool help, version, dryRun;
+        std::string folder;
+        std::string usageError;
+    };
+    const std::vector<Case> cases{
+        {{}, false, false, false, false, "", ""},
+        {{"-h"}, false, true, false, false, "", ""},
+        {{"--help"}, true, true, false, false, "", ""},
+        {{"--version"}, false, false, true, false, "", ""},
+        {{"-C", "league"}, false, false, false, false, "league", ""},
+        {{"--folder", "a b"}, false, false, false, false, "a b", ""},
+        {{"--folder=x/y"}, false, false, false, false, "x/y", ""},
+        {{"-n", "-C", "l"}, true, false, false, true, "l", ""},
+        {{"--dry-run"}, true, false, false, true, "", ""},
+        {{"-n"}, false, false, false, false, "", "unknown option '-n'"},
+        {{"-C"}, false, false, false, false, "", "option '-C' needs a folder"},
+        {{"-x"}, false, false, false, false, "", "unknown option '-x'"},
+        {{"--helpme"}, false, false, false, false, "", "unknown option '--helpme'"},
+        {{"extra"}, false, false, false, false, "", "unexpected argument 'extra'"},
+        {{"--version", "extra"}, false, false, true, false, "", "unexpected argument 'extra'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& word : c.words)
+            shown += word + " ";
+        SCOPED_TRACE(shown);
+        const leaguedb::ParsedOptions parsed = leaguedb::parseOptions(commandLine(c.words), c.dryRunOffered);
+        EXPECT_EQ(parsed.usageError, c.usageError);
+        if (!c.usageError.empty())
+            continue;
+        EXPECT_EQ(parsed.options.help, c.help);
+        EXPECT_EQ(parsed.options.version, c.version);
+        EXPECT_EQ(parsed.options.dryRun, c.dryRun);
+        EXPECT_EQ(parsed.options.folder.value_or("").generic_string(), c.folder);
+    }
+}
+
+TEST(Options, WindowStaysOpenOnlyForAFailedRunInAWindowOfItsOwn)
+{
+    struct Case {
+        int exitStatus;
+        unsigned consoleProcesses;
+        bool waitedAlready;
+        bool keepsOpen;
+    };
+    for (const Case& c : {Case{1, 1, false, true}, Case{1, 1, true, false}, Case{0, 1, false, false},
+                          Case{2, 1, false, false}, Case{1, 2, false, false}, Case{1, 0, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.exitStatus) + " " + std::to_string(c.consoleProcesses) + " " +
+                     std::to_string(c.waitedAlready));
+        EXPECT_EQ(leaguedb::keepsWindowOpen(c.exitStatus, c.consoleProcesses, c.waitedAlready), c.keepsOpen);
+    }
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        league.writeTo(folder.data());
+        std::ostringstream exported;
+        lines::writeLinesText(leaguedb::FileBuffer(league.teams.bytes()), exported);
+        writeFile(folder.data() / "importlines.txt", exported.str());
+    }
+    std::string dataFile(const char* name) const { return readFile(folder.data() / name); }
+
+    const League league = sampleLeague();
+    TempFolder folder;
+};
+
+struct Program {
+    const char* name;
+    const char* path;
+};
+const std::vector<Program> programs{
+    {"gamesheet", GAMESHEET_PROGRAM}, {"lineexport", LINEEXPORT_PROGRAM}, {"lineimport", LINEIMPORT_PROGRAM}};
+
+TEST_F(CommandLineTest, AnswersAndUsageErrorsTouchNothing)
+{
+    const auto before = folder.dataFiles();
+    const std::string teams = dataFile("TEAMS.DB");
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        const std::string name = program.name;
+        struct Case {
+            std::vector<std::string> words;
+            std::string outStart;
+            std::string err;
+            int exitStatus;
+        };
+        for (const Case& c : {Case{{"--help"}, "Usage: " + name, "", 0}, Case{{"-h"}, "Usage: " + name, "", 0},
+                              Case{{"--version"}, name + " 1.0\n", "", 0},
+                              Case{{"-C", "nowhere", "--version"}, name + " 1.0\n", "", 0},
+                              Case{{"-x"}, "", name + ": unknown option '-x'; see '" + name + " --help'\n", 2},
+                              Case{{"extra"}, "", name + ": unexpected argument 'extra'; see '" + name + " --help'\n", 2},
+                              Case{{"-C", "nowhere"}, "",
+                                   name + ": nowhere: the data folder cannot be entered: " +
+                                       reason(std::errc::no_such_file_or_directory) + "\n",
+                                   1}}) {
+            SCOPED_TRACE(c.words.front());
+            const RunResult result = runProgram(program.path, folder, "\n", "", "", c.words);
+            EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
+            if (c.outStart.empty() || c.outStart.back() == '\n') {
+                EXPECT_EQ(result.out, c.outStart);
+            }
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.exitStatus, c.exitStatus);
+            EXPECT_EQ(folder.dataFiles(), before);
+            EXPECT_EQ(dataFile("TEAMS.DB"), teams);
+        }
+    }
+}
+
+// The programs run in one folder and pointed at the league's folder.
+TEST_F(CommandLineTest, FolderOptionWorksInThatFolder)
+{
+    const fs::path leagueFolder = folder.root() / "league";
+    fs::rename(folder.data(), leagueFolder);
+    fs::create_directory(folder.data());
+    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "12 3\n", "", "", {"-C", leagueFolder.string()});
+    EXPECT_EQ(result.out, gamesheetConsole);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(readTextFile(leagueFolder / "gamestats.txt").find("END"), std::string::npos);
+    const RunResult exported =
+        runProgram(LINEEXPORT_PROGRAM, folder, "\n", "", "", {"--folder", leagueFolder.string()});
+    EXPECT_EQ(exported.exitStatus, 0) << exported.err;
+    EXPECT_TRUE(fs::exists(leagueFolder / "exportlines.txt"));
+    EXPECT_TRUE(folder.dataFiles().empty());
+}
+
+TEST_F(CommandLineTest, FolderThatCannotBeEnteredIsRefused)
+{
+    SKIP_ON_WINDOWS("no folder permissions to take away");
+#ifndef _WIN32
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (!asUser.empty() && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running as root without setpriv";
+    const fs::path locked = folder.root() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(folder.root(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(locked, fs::perms::none);
+    const RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "\n", "", asUser, {"-C", locked.string()});
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "lineexport: " + locked.string() + ": the data folder cannot be entered: " +
+                              reason(std::errc::permission_denied) + "\n");
+    EXPECT_EQ(result.exitStatus, 1);
+#endif
+}
+
+// lineimport's preview: the changes printed whole, nothing written.
+TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
+{
+    std::string text = dataFile("importlines.txt");
+    const auto valueStart = [&text](int line, int field) {
+        std::size_t at = 0;
+        for (int i = 1; i < line; ++i)
+            at = text.find('\n', at) + 1;
+        for (int i = 0; i < field; ++i)
+            at = text.find(':', at) + 1;
+        return at;
+    };
+    const auto replaceValue = [&](int line, int field, const std::string& value) {
+        const std::size_t at = valueStart(line, field);
+        text.replace(at, text.find(':', at) - at, value);
+    };
+    struct Case {
+        const char* name;
+        void (*edit)(const std::function<void(int, int, const std::string&)>& replace);
+        std::string out;
+        std::string err;
+        int exitStatus;
+    };
+    const std::string original = text;
+    const std::vector<Case> cases{
+        {"no change", [](const auto&) {}, linesReadLine + "No team's lines would change.\n", "", 0},
+        {"a few values",
+         [](const auto& replace) {
+             replace(1, 12, "7");   // ALD byte 12: was 11
+             replace(1, 41, "-1");  // ALD byte 41: was 18
+             replace(5, 48, "300"); // ELM byte 48: was 255
+         },
+         linesReadLine + "ALD: byte 12: 11 -> 7, byte 41: 18 -> 255\nELM: byte 48: 255 -> 44\n", "", 0},
+        {"a refused file", [](const auto& replace) { replace(3, 4, "1:2"); }, linesReadLine,
+         "lineimport: importlines.txt: line 3 holds 49 values, not 48; TEAMS.DB was left unchanged\n", 1},
+    };
+    const std::string teams = dataFile("TEAMS.DB");
+    const auto modified = fs::last_write_time(folder.data() / "TEAMS.DB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text = original;
+        c.edit(replaceValue);
+        writeFile(folder.data() / "importlines.txt", text);
+        const auto before = folder.dataFiles();
+        for (const char* option : {"--dry-run", "-n"}) {
+            // No input at all: the preview does not wait for Enter.
+            const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "", "", "", {option});
+            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.exitStatus, c.exitStatus);
+            EXPECT_EQ(dataFile("TEAMS.DB"), teams);
+            EXPECT_EQ(fs::last_write_time(folder.data() / "TEAMS.DB"), modified);
+            EXPECT_EQ(folder.dataFiles(), before);
+        }
+    }
+}
+
+// The file an import replaces is kept as TEAMS.DB.bak, one generation.
+TEST_F(CommandLineTest, ImportKeepsTheReplacedFileAsItsBackup)
+{
+    fs::permissions(folder.data() / "TEAMS.DB", fs::perms(0640));
+    const auto mode = fs::status(folder.data() / "TEAMS.DB").permissions();
+    const std::string first = dataFile("TEAMS.DB");
+    std::string text = dataFile("importlines.txt");
+    text.replace(4, 1, "9"); // ALD byte 1: 0 -> 9
+    writeFile(folder.data() / "importlines.txt", text);
+    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 0);
+    EXPECT_EQ(dataFile("TEAMS.DB.bak"), first);
+    EXPECT_EQ(fs::status(folder.data() / "TEAMS.DB.bak").permissions(), mode);
+    const std::string second = dataFile("TEAMS.DB");
+    EXPECT_NE(second, first);
+
+    text.replace(4, 1, "8");
+    writeFile(folder.data() / "importlines.txt", text);
+    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 0);
+    EXPECT_EQ(dataFile("TEAMS.DB.bak"), second) << "the next import replaces the backup";
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
+                                                            "TEAMS.DB.bak", "importlines.txt"}));
+}
+
+TEST_F(CommandLineTest, NoBackupAfterARefusedOrDryRunOrExport)
+{
+    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "", "", "", {"-n"}).exitStatus, 0);
+    ASSERT_EQ(runProgram(LINEEXPORT_PROGRAM, folder, "\n").exitStatus, 0);
+    writeFile(folder.data() / "importlines.txt", "ALD:1:2:\n");
+    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 1);
+    EXPECT_FALSE(fs::exists(folder.data() / "TEAMS.DB.bak"));
+}
+
+TEST_F(CommandLineTest, BackupThatCannotBeKeptStopsTheImport)
+{
+    fs::create_directory(folder.data() / "TEAMS.DB.bak"); // a folder stands in its place
+    const std::string teams = dataFile("TEAMS.DB");
+    std::string text = dataFile("importlines.txt");
+    text.replace(4, 1, "9");
+    writeFile(folder.data() / "importlines.txt", text);
+    const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
+    EXPECT_EQ(result.err.rfind("lineimport: TEAMS.DB.bak: the backup of TEAMS.DB could not be kept, so nothing was "
+                               "changed: ",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dataFile("TEAMS.DB"), teams);
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
+                                                            "TEAMS.DB.bak", "importlines.txt"}));
+}
+
+} // namespace
