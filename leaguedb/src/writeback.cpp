@@ -22,6 +22,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -91,6 +92,33 @@ void registerLiveTemporary(const std::filesystem::path& path)
 #endif
 
 void unregisterLiveTemporary() { haveLiveTemporary = 0; }
+
+// Holds off the interruptions while the temporary file is made and
+// registered, so that none can end the program between the two; one that
+// came meanwhile arrives once the file is registered.
+class InterruptionsHeld {
+public:
+#ifdef _WIN32
+    // No signals to hold here: a Ctrl-C in the few instructions between the
+    // create and the registration would leave the file for the next run,
+    // which removes such leftovers.
+    InterruptionsHeld() {}
+    ~InterruptionsHeld() {}
+#else
+    InterruptionsHeld()
+    {
+        sigset_t interrupting;
+        sigemptyset(&interrupting);
+        for (int signal : interruptions)
+            sigaddset(&interrupting, signal);
+        ::pthread_sigmask(SIG_BLOCK, &interrupting, &previous_);
+    }
+    ~InterruptionsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_{};
+#endif
+};
 
 #ifdef _WIN32
 std::FILE* createNewFile(const std::filesystem::path& path)
@@ -225,6 +253,7 @@ public:
             static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::filesystem::path candidate = temporaryNameFor(target, random);
+            const InterruptionsHeld held;
             stream_.reset(createNewFile(candidate));
             if (stream_) {
                 path_ = std::move(candidate);
