@@ -170,6 +170,24 @@ TEST_F(CommandLineTest, FolderOptionWorksInThatFolder)
     EXPECT_TRUE(folder.dataFiles().empty());
 }
 
+// A user folder in another script: the name arrives whole, on Windows too
+// (UTF-16 through wmain, whatever the ANSI code page).
+TEST_F(CommandLineTest, FolderNameOutsideTheAnsiCodePageArrivesWhole)
+{
+    const std::string name = "\xD0\x9B\xD0\xB8\xD0\xB3\xD0\xB0 J\xC3\xA9r\xC3\xB4me \xE8\x81\x94\xE8\xB5\x9B"; // UTF-8
+    const fs::path leagueFolder = folder.root() / fs::path(std::u8string(name.begin(), name.end()));
+    fs::rename(folder.data(), leagueFolder);
+    fs::create_directory(folder.data());
+    const auto utf8 = leagueFolder.u8string();
+    const RunResult result =
+        runProgram(GAMESHEET_PROGRAM, folder, "12 3\n", "", "", {"-C", std::string(utf8.begin(), utf8.end())});
+    EXPECT_EQ(result.out, gamesheetConsole);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(readTextFile(leagueFolder / "gamestats.txt").find("END"), std::string::npos);
+    EXPECT_TRUE(folder.dataFiles().empty());
+}
+
 TEST_F(CommandLineTest, FolderThatCannotBeEnteredIsRefused)
 {
     SKIP_ON_WINDOWS("no folder permissions to take away");

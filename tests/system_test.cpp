@@ -172,6 +172,8 @@ TEST_F(SystemRunTest, FolderThatCannotBeFlushedIsReported)
                               reason(std::errc::io_error) + "\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(teams(), before);
+#else
+    GTEST_SKIP() << "the programs are linked statically: no library can be preloaded into them";
 #endif
 }
 

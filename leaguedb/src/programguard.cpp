@@ -76,7 +76,7 @@ std::optional<int> answerOptions(const ProgramDescription& program, const Parsed
         std::filesystem::current_path(*parsed.options.folder, error);
         if (error) {
             std::cerr << program.name << ": " << argumentText(parsed.options.folder->native())
-                      << ": the data folder cannot be entered: " << error.message() << '\n';
+                      << ": the data folder cannot be entered: " << error.default_error_condition().message() << '\n';
             return 1;
         }
     }

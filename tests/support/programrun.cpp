@@ -19,13 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef _WIN32
-std::string quoted(const fs::path& path)
-{
-    std::string text(1, '"');
-    text.append(fs::path(path).make_preferred().string());
-    text.push_back('"');
-    return text;
-}
+// The command goes to cmd.exe in UTF-16, so that a folder name outside the
+// ANSI code page arrives whole.
+std::wstring quoted(const fs::path& path) { return L"\"" + fs::path(path).make_preferred().wstring() + L"\""; }
 #else
 std::string quoted(const fs::path& path)
 {
@@ -76,9 +72,16 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
                      const std::string& shellSetup, const std::string& launcher,
                      const std::vector<std::string>& arguments)
 {
+    // Arguments are UTF-8 text.
+#ifdef _WIN32
+    std::wstring argumentText;
+    for (const std::string& argument : arguments)
+        argumentText += L" " + quoted(fs::path(std::u8string(argument.begin(), argument.end())));
+#else
     std::string argumentText;
     for (const std::string& argument : arguments)
         argumentText += " " + quoted(fs::path(argument));
+#endif
     const fs::path inputFile = folder.root() / "stdin";
     const fs::path outFile = folder.root() / "stdout";
     const fs::path errFile = folder.root() / "stderr";
@@ -88,9 +91,9 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     // place here.
     if (!shellSetup.empty() || !launcher.empty())
         throw std::logic_error("runProgram: no shell setup or launcher on Windows");
-    const std::string command = "cd /d " + quoted(folder.data()) + " && " + quoted(program) + argumentText + " < " +
-                                quoted(inputFile) + " > " + quoted(outFile) + " 2> " + quoted(errFile);
-    const int status = std::system(command.c_str());
+    const std::wstring command = L"cd /d " + quoted(folder.data()) + L" && " + quoted(program) + argumentText +
+                                 L" < " + quoted(inputFile) + L" > " + quoted(outFile) + L" 2> " + quoted(errFile);
+    const int status = _wsystem(command.c_str());
     RunResult result;
     result.exitStatus = status;
 #else
