@@ -441,6 +441,12 @@ bool keepBackup(const std::filesystem::path& name, const FileBuffer& content, co
 {
     const std::string file = backup.string();
     const std::string lost = "the backup of " + name.string() + " could not be kept, so nothing was changed: ";
+    std::error_code ignored;
+    const auto standing = std::filesystem::symlink_status(backup, ignored);
+    if (std::filesystem::exists(standing) && !std::filesystem::is_regular_file(standing)) {
+        reporter.problem(file, lost + "a folder or another thing that is no file stands in its place");
+        return false;
+    }
     TemporaryFile temporary;
     if (const std::error_code refusal = temporary.create(backup)) {
         reporter.problem(file, lost + refusal.message());
