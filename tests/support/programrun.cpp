@@ -7,7 +7,10 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <system_error>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #endif
@@ -33,6 +36,106 @@ std::string quoted(const fs::path& path)
             text += c;
     }
     return text + "'";
+}
+#endif
+
+#ifdef _WIN32
+std::string windowsReason(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
+
+// A file the child gets as a standard handle. The handle is inheritable and
+// the test keeps it, so the run's output is read back through it: there is
+// no redirection by cmd.exe and no reopening of a file the child may still be
+// letting go of (under Wine, a reopened output file was once not readable).
+class ChildFile {
+public:
+    ChildFile(const fs::path& path, bool output)
+    {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        handle_ = CreateFileW(path.c_str(), output ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                              output ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot open " + path.string() + ": " + windowsReason(GetLastError()));
+    }
+    ~ChildFile() { CloseHandle(handle_); }
+    ChildFile(const ChildFile&) = delete;
+    ChildFile& operator=(const ChildFile&) = delete;
+
+    HANDLE handle() const { return handle_; }
+
+    // Everything written to the file, as the bytes stand.
+    std::string contents(const fs::path& path) const
+    {
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN))
+            throw std::runtime_error("cannot read " + path.string() + ": " + windowsReason(GetLastError()));
+        std::string bytes;
+        char block[65536];
+        DWORD got = 0;
+        for (;;) {
+            if (!ReadFile(handle_, block, sizeof block, &got, nullptr))
+                throw std::runtime_error("cannot read " + path.string() + ": " + windowsReason(GetLastError()));
+            if (got == 0)
+                return bytes;
+            bytes.append(block, got);
+        }
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Strips the one carriage return of each CR LF; a line feed alone is a fault
+// of a text output.
+std::string textOf(const std::string& bytes, const fs::path& path)
+{
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            throw std::runtime_error(path.string() + ": a line end without its carriage return at byte " +
+                                     std::to_string(i));
+        text += bytes[i];
+    }
+    return text;
+}
+
+// Runs `commandLine` through cmd.exe in `folder`, as a batch file or a
+// terminal would start it (the program then shares cmd's console), with the
+// three files as its standard handles. The runs of one test process go one
+// at a time: every inheritable handle open at a start goes to that child.
+RunResult runUnderCmd(const std::wstring& commandLine, const fs::path& folder, const fs::path& inputFile,
+                      const fs::path& outFile, const fs::path& errFile)
+{
+    const ChildFile input(inputFile, false);
+    const ChildFile output(outFile, true);
+    const ChildFile errors(errFile, true);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.handle();
+    startup.hStdOutput = output.handle();
+    startup.hStdError = errors.handle();
+    // /s: cmd drops the outer quotes and keeps the rest as it stands.
+    std::wstring command = L"cmd.exe /d /s /c \"" + commandLine + L"\"";
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
+                        &started))
+        throw std::runtime_error("cannot start cmd.exe: " + windowsReason(GetLastError()));
+    CloseHandle(started.hThread);
+    DWORD exitCode = 0;
+    const bool ended = WaitForSingleObject(started.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(started.hProcess, &exitCode);
+    const DWORD waitError = GetLastError();
+    CloseHandle(started.hProcess);
+    if (!ended)
+        throw std::runtime_error("cannot wait for cmd.exe: " + windowsReason(waitError));
+    RunResult result;
+    result.exitStatus = static_cast<int>(exitCode);
+    result.out = textOf(output.contents(outFile), outFile);
+    result.err = textOf(errors.contents(errFile), errFile);
+    return result;
 }
 #endif
 
@@ -91,11 +194,7 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     // place here.
     if (!shellSetup.empty() || !launcher.empty())
         throw std::logic_error("runProgram: no shell setup or launcher on Windows");
-    const std::wstring command = L"cd /d " + quoted(folder.data()) + L" && " + quoted(program) + argumentText +
-                                 L" < " + quoted(inputFile) + L" > " + quoted(outFile) + L" 2> " + quoted(errFile);
-    const int status = _wsystem(command.c_str());
-    RunResult result;
-    result.exitStatus = status;
+    RunResult result = runUnderCmd(quoted(program) + argumentText, folder.data(), inputFile, outFile, errFile);
 #else
     std::string command = "cd " + quoted(folder.data()) + " && ";
     if (!shellSetup.empty())
@@ -105,9 +204,9 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-#endif
     result.out = readTextFile(outFile);
     result.err = readTextFile(errFile);
+#endif
     return result;
 }
 
@@ -115,16 +214,7 @@ std::string readTextFile(const fs::path& path)
 {
     const std::string bytes = readFile(path);
 #ifdef _WIN32
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            continue;
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            throw std::runtime_error(path.string() + ": a line end without its carriage return at byte " +
-                                     std::to_string(i));
-        text += bytes[i];
-    }
-    return text;
+    return textOf(bytes, path);
 #else
     return bytes;
 #endif
