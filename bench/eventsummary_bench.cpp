@@ -40,7 +40,7 @@ void eventSummary(benchmark::State& state)
     CountingBuffer sink;
     std::ostream report(&sink);
     std::ostream console(&sink);
-    leaguedb::Reporter reporter("gamesheet", console, console);
+    fileio::Reporter reporter("gamesheet", console, console);
     std::size_t entries = 0;
     for (auto _ : state)
         entries = gamesheet::writeEventSummary(log, keys, teams, report, reporter);

@@ -55,7 +55,7 @@ void fuzzBoxScore(const std::array<leaguedb::FileBuffer, 4>& files)
 {
     std::ostringstream console;
     std::ostringstream errors;
-    leaguedb::Reporter reporter("gamesheet", console, errors);
+    fileio::Reporter reporter("gamesheet", console, errors);
     gamesheet::GameSheetRun run;
     run.gameSave = leaguedb::FileBuffer(files[0].bytes);
     run.keys = leaguedb::FileBuffer(files[1].bytes);
@@ -102,7 +102,7 @@ void fuzzEventSummary(const std::array<leaguedb::FileBuffer, 4>& files)
     const leaguedb::FileBuffer& log = files[3];
     std::ostringstream console;
     std::ostringstream errors;
-    leaguedb::Reporter reporter("gamesheet", console, errors);
+    fileio::Reporter reporter("gamesheet", console, errors);
     if (!gamesheet::checkEventSummaryFiles(log, teams, reporter)) {
         check(reporter.failed(), "a refused summary says why");
         checkErrorLines(errors.str());

@@ -1,5 +1,8 @@
 #include "gamesheet/gamesheet.h"
+#include "fileio/inputfile.h"
 #include "leaguedb/programguard.h"
+
+#include <cstdio>
 
 #include <iostream>
 #include <string_view>
@@ -29,5 +32,10 @@ says which), 2 for a command line it does not understand.
 LEAGUE_PROGRAM_MAIN
 {
     return leaguedb::runProgram({"gamesheet", usage}, leaguedb::argumentsOf(argumentCount, argumentValues),
-                                [](const leaguedb::Options&) { return gamesheet::runGameSheet(std::cin); });
+                                [](const leaguedb::Options&) {
+                                    // The answers are read so that a failed read is told from the end of the input.
+                                    fileio::ConsoleInputBuffer console(stdin);
+                                    std::istream answers(&console);
+                                    return gamesheet::runGameSheet(answers);
+                                });
 }

@@ -1,6 +1,7 @@
 // lineexport: writes the lines block of every team of TEAMS.DB to
 // exportlines.txt, puts TEAMS.DB back unchanged and waits for the operator.
-#include "leaguedb/textoutput.h"
+#include "fileio/textoutput.h"
+#include "leaguedb/filebuffer.h"
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
 #include "leaguedb/programguard.h"
@@ -10,23 +11,29 @@
 
 namespace {
 
-void writeExportFile(const leaguedb::FileBuffer& teams, leaguedb::Reporter& reporter)
+// False when exportlines.txt is TEAMS.DB itself: then nothing at all may be written.
+bool writeExportFile(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
 {
-    leaguedb::TextOutput out("exportlines.txt", "the lines were not exported", reporter);
+    const auto inputs = leaguedb::inputsOf({{"TEAMS.DB", &teams}});
+    if (!fileio::checkNotAnInput("exportlines.txt", inputs, reporter))
+        return false;
+    fileio::TextOutput out("exportlines.txt", "the lines were not exported", reporter);
     if (!out.isOpen())
-        return;
+        return true;
     lines::writeLinesText(teams, out.stream());
     out.close();
+    return true;
 }
 
 // Exports under the lock of TEAMS.DB, which is let go before the wait.
-bool exportLines(leaguedb::Reporter& reporter)
+bool exportLines(fileio::Reporter& reporter)
 {
     auto held = lines::loadTeamsForLines(reporter);
     if (!held)
         return false;
-    writeExportFile(held->teams, reporter);
-    return lines::putTeamsBack(*held, reporter);
+    if (!writeExportFile(held->teams, reporter))
+        return false;
+    return lines::putTeamsBack(*held, held->teams, lines::Backup::none, reporter);
 }
 
 constexpr std::string_view usage = R"(Usage: lineexport [-C FOLDER]
@@ -54,7 +61,7 @@ LEAGUE_PROGRAM_MAIN
     const leaguedb::ProgramDescription program{"lineexport", usage, false, true};
     return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
                                 [](const leaguedb::Options&) {
-                                    leaguedb::Reporter reporter("lineexport", std::cout, std::cerr);
+                                    fileio::Reporter reporter("lineexport", std::cout, std::cerr);
                                     const bool putBack = exportLines(reporter);
                                     lines::waitForOperator(std::cin);
                                     return putBack && !reporter.failed() ? 0 : 1;

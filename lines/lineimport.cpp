@@ -4,7 +4,7 @@
 #include "lines/linesprogram.h"
 #include "leaguedb/programguard.h"
 
-#include "leaguedb/inputfile.h"
+#include "fileio/inputfile.h"
 
 #include <istream>
 #include <string_view>
@@ -15,9 +15,9 @@ namespace {
 
 // Every field, or nothing: a lines block byte is only written from a field
 // that was read.
-std::optional<lines::FieldTable> readImportFile(leaguedb::Reporter& reporter)
+std::optional<lines::FieldTable> readImportFile(fileio::Reporter& reporter)
 {
-    leaguedb::InputFile input = leaguedb::openInputFile("importlines.txt", true); // CR LF reads as a line feed
+    fileio::InputFile input = fileio::openInputFile("importlines.txt", true); // CR LF reads as a line feed
     if (!input.stream) {
         reporter.problem("importlines.txt", input.notRegular
                                                 ? "is not a regular file; TEAMS.DB was left unchanged"
@@ -25,12 +25,12 @@ std::optional<lines::FieldTable> readImportFile(leaguedb::Reporter& reporter)
                                                       input.error.message());
         return std::nullopt;
     }
-    leaguedb::InputFileBuffer source(input.stream.get());
+    fileio::InputFileBuffer source(input.stream.get());
     std::istream in(&source);
     lines::FieldTable fields = lines::readLinesFields(in);
     if (source.readError() != 0) {
         reporter.problem("importlines.txt", "cannot be read; TEAMS.DB was left unchanged: " +
-                                                leaguedb::systemReason(source.readError()));
+                                                fileio::systemReason(source.readError()));
         return std::nullopt;
     }
     if (!fields.fault.empty()) {
@@ -49,7 +49,7 @@ std::optional<lines::FieldTable> readImportFile(leaguedb::Reporter& reporter)
 // Imports under the lock of TEAMS.DB, which is let go before the wait; the
 // file it replaces is kept as TEAMS.DB.bak first. A dry run takes no lock,
 // writes nothing and prints what the import would change.
-bool importLines(leaguedb::Reporter& reporter, bool dryRun)
+bool importLines(fileio::Reporter& reporter, bool dryRun)
 {
     auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
@@ -63,7 +63,7 @@ bool importLines(leaguedb::Reporter& reporter, bool dryRun)
         lines::writeLinesChanges(loaded, held->teams, reporter.console());
         return true;
     }
-    return lines::putTeamsBack(*held, reporter, &loaded);
+    return lines::putTeamsBack(*held, loaded, lines::Backup::keep, reporter);
 }
 
 constexpr std::string_view usage = R"(Usage: lineimport [-n] [-C FOLDER]
@@ -95,7 +95,7 @@ LEAGUE_PROGRAM_MAIN
     const leaguedb::ProgramDescription program{"lineimport", usage, true, true};
     return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
                                 [](const leaguedb::Options& options) {
-                                    leaguedb::Reporter reporter("lineimport", std::cout, std::cerr);
+                                    fileio::Reporter reporter("lineimport", std::cout, std::cerr);
                                     const bool imported = importLines(reporter, options.dryRun);
                                     // A preview, run from a terminal to be read there, does not wait.
                                     if (!options.dryRun)

@@ -5,7 +5,7 @@
 #include "expected.h"
 #include "sampleleague/leaguebuilder.h"
 #include "leaguedb/filebuffer.h"
-#include "leaguedb/reporter.h"
+#include "fileio/reporter.h"
 #include "programrun.h"
 
 #include <gtest/gtest.h>
@@ -252,13 +252,13 @@ TEST_F(SummaryRunTest, SummaryThatCannotBeWrittenIsReported)
     };
     for (const Case& c :
          {Case{"a folder in its place", [](const auto& report) { std::filesystem::create_directory(report); },
-               "gamesheet: gamesummarystats.txt: cannot be created; the event summary is lost: " + folderInTheWay() + "\n"},
-          Case{"a full disk", [](const auto& report) { std::filesystem::create_symlink("/dev/full", report); },
-               "gamesheet: gamesummarystats.txt: could not be written whole: " + reason(std::errc::no_space_on_device) + "\n"}}) {
+               "gamesheet: gamesummarystats.txt: is not a regular file; the event summary is lost\n"},
+          Case{"a link to a device", [](const auto& report) { std::filesystem::create_symlink("/dev/full", report); },
+               "gamesheet: gamesummarystats.txt: is not a regular file; the event summary is lost\n"}}) {
         SCOPED_TRACE(c.name);
 #ifdef _WIN32
-        if (std::string(c.name) == "a full disk")
-            continue; // no full device
+        if (std::string(c.name) == "a link to a device")
+            continue; // no such device
 #endif
         std::filesystem::remove_all(folder.data() / "gamesummarystats.txt");
         c.prepare(folder.data() / "gamesummarystats.txt");
@@ -285,7 +285,7 @@ MemorySummary summarize(const League& league)
     std::ostringstream report;
     std::ostringstream console;
     std::ostringstream errors;
-    leaguedb::Reporter reporter("gamesheet", console, errors);
+    fileio::Reporter reporter("gamesheet", console, errors);
     gamesheet::writeEventSummary(log, keys, teams, report, reporter);
     return {report.str(), console.str(), errors.str()};
 }

@@ -125,10 +125,10 @@ const std::string fullBoxScore = "g77:TULK1:r3\n"
 
 class GameSheetRunTest : public ::testing::Test {
 protected:
-    RunResult run(const League& league, const std::string& input)
+    RunResult run(const League& league, const std::string& input, const std::string& shellSetup = "")
     {
         league.writeTo(folder.data());
-        return runProgram(GAMESHEET_PROGRAM, folder, input);
+        return runProgram(GAMESHEET_PROGRAM, folder, input, shellSetup);
     }
 
     std::string dataFile(const char* name) const { return readTextFile(folder.data() / name); }
@@ -386,27 +386,35 @@ TEST_F(GameSheetRunTest, GoalieKeyOffsetBeyondKeysIsReported)
     EXPECT_NE(boxScore.find("GOALIES\nHOM:1:Backup : 3:0:1\n"), std::string::npos) << boxScore;
 }
 
-TEST_F(GameSheetRunTest, BoxScoreThatCannotBeCreatedIsReported)
+TEST_F(GameSheetRunTest, BoxScoreNameThatIsNoFileIsReported)
 {
     std::filesystem::create_directory(folder.data() / "gamestats.txt");
     const RunResult result = run(fullGame(), "g77 r3\n");
     EXPECT_EQ(result.out, gamesheetConsole);
-    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: cannot be created; the box score is lost: " + folderInTheWay() + "\n");
+    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: is not a regular file; the box score is lost\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(dataFile("gamesummarystats.txt"), "HOM:VI\0"s);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.data() / "gamestats.txt"));
 }
 
-TEST_F(GameSheetRunTest, BoxScoreOnAFullDiskIsReported)
+// A write that fails midway (here: at a file size limit of 512 bytes, which
+// the console and the short event summary stay under, and a game id longer
+// than that) leaves the old box score whole; the event summary is still
+// written.
+TEST_F(GameSheetRunTest, BoxScoreThatCannotBeWrittenKeepsTheOldOne)
 {
-    SKIP_ON_WINDOWS("no full device");
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full on this system";
-    std::filesystem::create_symlink("/dev/full", folder.data() / "gamestats.txt");
-    const RunResult result = run(fullGame(), "g77 r3\n");
+    SKIP_ON_WINDOWS("no file size limit");
+    writeFile(folder.data() / "gamestats.txt", "the box score before");
+    writeFile(folder.data() / "gamesummarystats.txt", "the summary before");
+    const RunResult result = run(fullGame(), std::string(600, 'g') + " r3\n", "ulimit -f 1");
     EXPECT_EQ(result.out, gamesheetConsole);
-    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: could not be written whole: " + reason(std::errc::no_space_on_device) + "\n");
+    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: could not be written whole; it was left as it was: " +
+                              reason(std::errc::file_too_large) + "\n");
     EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dataFile("gamestats.txt"), "the box score before");
     EXPECT_EQ(dataFile("gamesummarystats.txt"), "HOM:VI\0"s);
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
+                                                            "gamestats.txt", "gamesummarystats.txt"}));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "leaguedb/bytereader.h"
 #include "leaguedb/filebuffer.h"
 #include "leaguedb/playername.h"
-#include "leaguedb/reporter.h"
+#include "fileio/reporter.h"
 #include "leaguedb/teamdb.h"
 #include "programrun.h"
 
@@ -80,7 +80,7 @@ TEST(FileLoading, SizeKeepsThePositionAndEmptyFilesLoad)
 
     std::ostringstream console;
     std::ostringstream errors;
-    leaguedb::Reporter reporter("test", console, errors);
+    fileio::Reporter reporter("test", console, errors);
     const auto empty = leaguedb::readWholeFile(folder.data() / "EMPTY", "no", "yes", reporter);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->size, 0);

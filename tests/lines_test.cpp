@@ -589,14 +589,14 @@ TEST_F(LinesRunTest, ExportFileThatCannotBeWrittenIsReported)
         std::string error;
     };
     for (const Case& c : {Case{"a folder in its place", [](const fs::path& data) { fs::create_directory(data / "exportlines.txt"); },
-                               "lineexport: exportlines.txt: cannot be created; the lines were not exported: " + folderInTheWay() + "\n"},
-                          Case{"a full disk",
+                               "lineexport: exportlines.txt: is not a regular file; the lines were not exported\n"},
+                          Case{"a link to a device",
                                [](const fs::path& data) { fs::create_symlink("/dev/full", data / "exportlines.txt"); },
-                               "lineexport: exportlines.txt: could not be written whole: " + reason(std::errc::no_space_on_device) + "\n"}}) {
+                               "lineexport: exportlines.txt: is not a regular file; the lines were not exported\n"}}) {
         SCOPED_TRACE(c.name);
 #ifdef _WIN32
-        if (std::string(c.name) == "a full disk")
-            continue; // no full device
+        if (std::string(c.name) == "a link to a device")
+            continue; // no such device
 #endif
         fs::remove_all(folder.data() / "exportlines.txt");
         writeTeams(teams);

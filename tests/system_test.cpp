@@ -3,7 +3,7 @@
 // the system's own words, exit status 1, and its data files whole.
 
 #include "expected.h"
-#include "leaguedb/inputfile.h"
+#include "fileio/inputfile.h"
 #include "programrun.h"
 #include "sampleleague/sampleleague.h"
 
@@ -183,7 +183,7 @@ TEST(InputFile, FailedReadEndsTheInputWithItsReason)
     TempFolder folder;
     std::FILE* file = std::fopen(folder.data().string().c_str(), "r"); // opens on Linux, cannot be read
     ASSERT_NE(file, nullptr);
-    leaguedb::InputFileBuffer buffer(file);
+    fileio::InputFileBuffer buffer(file);
     std::istream in(&buffer);
     EXPECT_EQ(in.get(), std::char_traits<char>::eof());
     EXPECT_EQ(buffer.readError(), EISDIR);

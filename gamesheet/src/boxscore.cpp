@@ -223,7 +223,7 @@ void writeGoaliesOfTeam(GameSheetRun& run, const TeamSide& side)
 
 bool identifyTeams(GameSheetRun& run)
 {
-    leaguedb::Reporter& reporter = *run.reporter;
+    fileio::Reporter& reporter = *run.reporter;
     bool usable = leaguedb::checkFileSize(run.gameSave.bytes.size(), "GAME.SAV", gameSaveMinimumSize,
                                           "the box score needs at least", reporter);
     usable = leaguedb::checkFileSize(run.teams.bytes.size(), "TEAMS.DB", leaguedb::teamsFileMinimumSize,

@@ -51,7 +51,7 @@ bool decodeEvent(EventKind kind, leaguedb::RecordReader& record, GameEvent& even
 }
 
 // The team index of the header's byte, when it names one of the 26 teams.
-std::optional<int> teamIndex(std::uint8_t index, const char* which, leaguedb::Reporter* reporter)
+std::optional<int> teamIndex(std::uint8_t index, const char* which, fileio::Reporter* reporter)
 {
     if (leaguedb::isTeamIndex(index))
         return index;
@@ -78,7 +78,7 @@ const char* eventKindName(EventKind kind)
     }
 }
 
-std::optional<GameTeams> GameEventLog::readTeams(leaguedb::Reporter* reporter) const
+std::optional<GameTeams> GameEventLog::readTeams(fileio::Reporter* reporter) const
 {
     if (reporter && !leaguedb::checkFileSize(log_.size(), "GSUMMARY.DB", eventLogMinimumSize,
                                              "the header with the team indexes needs at least", *reporter))
@@ -94,7 +94,7 @@ std::optional<GameTeams> GameEventLog::readTeams(leaguedb::Reporter* reporter) c
     return GameTeams{*homeTeam, *visitorTeam};
 }
 
-bool GameEventLog::eventAt(std::size_t offset, leaguedb::Reporter& reporter, GameEvent& event) const
+bool GameEventLog::eventAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const
 {
     leaguedb::RecordReader record(log_, offset, eventRecordSize);
     const auto kindByte = record.u8(eventKindOffset);

@@ -2,7 +2,7 @@
 
 #include "leaguedb/bytereader.h"
 #include "leaguedb/filebuffer.h"
-#include "leaguedb/reporter.h"
+#include "fileio/reporter.h"
 
 #include <array>
 #include <cstddef>
@@ -94,7 +94,7 @@ public:
 
     // The header's two team indexes when the header is there and both name one
     // of the 26 teams; otherwise nothing, and each problem gets its own line.
-    std::optional<GameTeams> teams(leaguedb::Reporter& reporter) const { return readTeams(&reporter); }
+    std::optional<GameTeams> teams(fileio::Reporter& reporter) const { return readTeams(&reporter); }
     // The same without a word, for callers that leave the telling to a check.
     std::optional<GameTeams> teams() const { return readTeams(nullptr); }
 
@@ -103,7 +103,7 @@ public:
     // later. The walk ends once fewer than two bytes are left; an event cut short
     // by the end of the file before the bytes it needs is left out and reported.
     template <class Handler>
-    void walkEvents(Handler&& handler, leaguedb::Reporter& reporter) const
+    void walkEvents(Handler&& handler, fileio::Reporter& reporter) const
     {
         // The last byte is never taken as a kind: an event starts only while
         // at least two of its bytes lie in the file.
@@ -114,12 +114,12 @@ public:
     }
 
 private:
-    std::optional<GameTeams> readTeams(leaguedb::Reporter* reporter) const;
+    std::optional<GameTeams> readTeams(fileio::Reporter* reporter) const;
 
     // Decodes the goal, penalty or injury that starts at `offset` into `event`;
     // false for kind 4, a bad kind (with its console message) or an event cut
     // short (reported). Decoding in place keeps the walk free of copies.
-    bool eventAt(std::size_t offset, leaguedb::Reporter& reporter, GameEvent& event) const;
+    bool eventAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const;
 
     leaguedb::ByteReader log_;
 };

@@ -4,7 +4,7 @@
 #include "leaguedb/playername.h"
 #include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
-#include "leaguedb/textoutput.h"
+#include "fileio/textoutput.h"
 
 #include <array>
 #include <iostream>
@@ -16,7 +16,7 @@
 namespace gamesheet {
 
 using leaguedb::FileBuffer;
-using leaguedb::Reporter;
+using fileio::Reporter;
 
 const char* goalTypeLabel(std::uint8_t code)
 {
@@ -329,7 +329,9 @@ int gsummary()
     if (!checkEventSummaryFiles(*eventLog, *teams, reporter))
         return 1;
 
-    leaguedb::TextOutput report("gamesummarystats.txt", "the event summary is lost", reporter);
+    const auto inputs =
+        leaguedb::inputsOf({{"GSUMMARY.DB", &*eventLog}, {"KEY.DB", &*keys}, {"TEAMS.DB", &*teams}});
+    fileio::TextOutput report("gamesummarystats.txt", "the event summary is lost", reporter, inputs);
     writeEventSummary(*eventLog, *keys, *teams, report.stream(), reporter);
     report.close();
     return reporter.exitStatus();

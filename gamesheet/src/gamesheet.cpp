@@ -2,13 +2,15 @@
 
 #include "gamesheet/boxscore.h"
 #include "gamesheet/eventsummary.h"
-#include "leaguedb/textoutput.h"
+#include "fileio/textoutput.h"
 
 #include <iostream>
+#include <system_error>
+#include <vector>
 
 namespace gamesheet {
 
-std::optional<GameSheetRun> loadGameFiles(leaguedb::Reporter& reporter)
+std::optional<GameSheetRun> loadGameFiles(fileio::Reporter& reporter)
 {
     auto gameSave = leaguedb::readWholeFile("GAME.SAV", "Could not open GAME.SAV", "GAME.SAV opened successfully",
                                             reporter);
@@ -29,18 +31,44 @@ std::optional<GameSheetRun> loadGameFiles(leaguedb::Reporter& reporter)
     return run;
 }
 
-void askGameIdAndRound(GameSheetRun& run, std::istream& input)
+bool checkReportNames(const GameSheetRun& run)
+{
+    const auto inputs = leaguedb::inputsOf(
+        {{"GAME.SAV", &run.gameSave}, {"KEY.DB", &run.keys}, {"TEAMS.DB", &run.teams}, {"GSUMMARY.DB", &run.eventLog}});
+    fileio::Reporter& reporter = *run.reporter;
+    if (!fileio::checkNotAnInput(boxScoreName, inputs, reporter) ||
+        !fileio::checkNotAnInput(eventSummaryName, inputs, reporter))
+        return false;
+    // Nor may one report take the other's place.
+    const auto boxScore = fileio::identityOf(boxScoreName);
+    const std::vector<fileio::ReadFile> reports{{boxScoreName, boxScore.value_or(fileio::FileIdentity{})}};
+    return !boxScore || fileio::checkNotAnInput(eventSummaryName, reports, reporter);
+}
+
+bool askGameIdAndRound(GameSheetRun& run, std::istream& input)
 {
     std::ostream& console = run.reporter->console();
-    console << "Enter gameid: " << std::flush;
-    input >> run.gameId;
-    console << "Enter round: " << std::flush;
-    input >> run.round;
+    // A read that fails (not the end of the input) ends the questions with its reason.
+    const auto exceptionsBefore = input.exceptions();
+    input.exceptions(std::ios::badbit);
+    try {
+        console << "Enter gameid: " << std::flush;
+        input >> run.gameId;
+        console << "Enter round: " << std::flush;
+        input >> run.round;
+    } catch (const std::system_error& error) {
+        input.exceptions(exceptionsBefore);
+        run.reporter->problem("standard input", "the answers could not be read, so no report was written: " +
+                                                    error.code().message());
+        return false;
+    }
+    input.exceptions(exceptionsBefore);
+    return true;
 }
 
 int runGameSheet(std::istream& input)
 {
-    leaguedb::Reporter reporter("gamesheet", std::cout, std::cerr);
+    fileio::Reporter reporter("gamesheet", std::cout, std::cerr);
     auto loaded = loadGameFiles(reporter);
     if (!loaded)
         return 1;
@@ -53,7 +81,7 @@ int runGameSheet(std::istream& input)
     // until the end of the run.
     run.eventLog.releaseBytes();
 
-    leaguedb::TextOutput boxScore("gamestats.txt", "the box score is lost", reporter);
+    fileio::TextOutput boxScore(boxScoreName, "the box score is lost", reporter);
     run.boxScore = &boxScore.stream();
     askGameIdAndRound(run, input);
     writeIdentificationLines(run);

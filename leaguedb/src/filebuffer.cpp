@@ -1,6 +1,9 @@
 #include "leaguedb/filebuffer.h"
 
-#include "leaguedb/inputfile.h"
+#include "fileio/inputfile.h"
+
+#include "fileio/filestream.h"
+#include "fileio/teststep.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +40,15 @@ bool FileBuffer::storeByte(std::size_t offset, std::uint8_t value)
         return false;
     bytes[offset] = value;
     return true;
+}
+
+std::vector<fileio::ReadFile> inputsOf(std::initializer_list<std::pair<std::string, const FileBuffer*>> loaded)
+{
+    std::vector<fileio::ReadFile> inputs;
+    for (const auto& [name, buffer] : loaded)
+        if (buffer->identity)
+            inputs.push_back({name, *buffer->identity});
+    return inputs;
 }
 
 std::int32_t getFileSize(std::FILE* stream)
@@ -76,9 +88,9 @@ void adviseLargePages(ByteVector& bytes)
 } // namespace
 
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
-                                        std::string_view successLine, Reporter& reporter)
+                                        std::string_view successLine, fileio::Reporter& reporter)
 {
-    InputFile input = openInputFile(name, false);
+    fileio::InputFile input = fileio::openInputFile(name, false);
     if (!input.stream) {
         reporter.statusLine(failureLine);
         // A file that is not there is told by its status line alone.
@@ -91,10 +103,12 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
     errno = 0;
     const std::int32_t size = getFileSize(input.stream.get());
     if (size < 0) {
-        reporter.problem(name.string(), "its size cannot be taken: " + systemReason(errno != 0 ? errno : EOVERFLOW));
+        reporter.problem(name.string(), "its size cannot be taken: " + fileio::systemReason(errno != 0 ? errno : EOVERFLOW));
         return std::nullopt;
     }
     FileBuffer buffer;
+    buffer.identity = fileio::identityOf(input.stream.get());
+    fileio::stopAtStep("reading " + name.filename().string());
     try {
         buffer.bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
@@ -108,7 +122,7 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
     errno = 0;
     if (size > 0 && std::fread(buffer.bytes.data(), buffer.bytes.size(), 1, input.stream.get()) != 1) {
         reporter.problem(name.string(), std::ferror(input.stream.get())
-                                            ? "cannot be read whole: " + systemReason(errno != 0 ? errno : EIO)
+                                            ? "cannot be read whole: " + fileio::systemReason(errno != 0 ? errno : EIO)
                                             : std::string("got shorter while it was read; it was not taken"));
         return std::nullopt;
     }

@@ -5,7 +5,7 @@
 namespace leaguedb {
 
 bool checkFileSize(std::size_t size, std::string_view file, std::size_t minimum, std::string_view needs,
-                   Reporter& reporter, std::string_view consequence)
+                   fileio::Reporter& reporter, std::string_view consequence)
 {
     if (size >= minimum)
         return true;
@@ -17,7 +17,7 @@ bool checkFileSize(std::size_t size, std::string_view file, std::size_t minimum,
     return false;
 }
 
-void reportCutShort(Reporter& reporter, std::string_view file, std::string_view record, const RecordReader& reader,
+void reportCutShort(fileio::Reporter& reporter, std::string_view file, std::string_view record, const RecordReader& reader,
                     std::string_view consequence)
 {
     std::string line(record);

@@ -1,8 +1,8 @@
 #include "leaguedb/programguard.h"
 
-#include "leaguedb/filebuffer.h"
-#include "leaguedb/inputfile.h"
-#include "leaguedb/textoutput.h"
+#include "fileio/filestream.h"
+#include "fileio/replacement.h"
+#include "fileio/textoutput.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,9 +20,9 @@ namespace leaguedb {
 
 int runGuarded(std::string_view program, const std::function<int()>& steps)
 {
-    ignoreWriteSignals();
+    fileio::ignoreWriteSignals();
     // The console goes through a buffer that keeps the first failed write's reason.
-    OutputFileBuffer console(stdout);
+    fileio::OutputFileBuffer console(stdout);
     std::streambuf* const previous = std::cout.rdbuf(&console);
     int status = 1;
     try {
@@ -38,7 +38,7 @@ int runGuarded(std::string_view program, const std::function<int()>& steps)
     std::cout.rdbuf(previous);
     if (console.writeError() != 0) {
         std::cerr << program << ": standard output: the console could not be written: "
-                  << systemReason(console.writeError()) << '\n';
+                  << fileio::systemReason(console.writeError()) << '\n';
         status = 1;
     }
     return status;

@@ -1,53 +1,219 @@
 #include "lines/linesprogram.h"
 
+#include "fileio/inputfile.h"
+#include "fileio/replacement.h"
+#include "fileio/textoutput.h"
 #include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace lines {
 
 namespace {
+
 // Long enough for the other lines program to finish a write-back.
 constexpr std::chrono::seconds lockPatience{5};
+
+constexpr const char* teamsName = "TEAMS.DB";
+constexpr const char* backupName = "TEAMS.DB.bak";
+constexpr const char* writeFailureLine = "Could not open TEAMS.DB for writing";
+constexpr const char* writeSuccessLine = "TEAMS.DB opened successfully for writing";
+constexpr const char* changedByAnother =
+    "was changed by another program while this one ran; it was left as that program wrote it";
+constexpr const char* inUse = "is in use by another program; close the game and run again; nothing was changed";
+
+std::string backupLost() { return std::string("the backup of ") + teamsName + " could not be kept, so nothing was changed: "; }
+
+// True when TEAMS.DB on disk is still the file that was loaded: the same file,
+// untouched since (size, modification and change time), holding the bytes
+// that were loaded.
+bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffer& asLoaded)
+{
+    const fileio::InputFile input = fileio::openInputFile(fileio::finalTarget(teamsName), false);
+    if (!input.stream)
+        return false;
+    const auto now = fileio::identityOf(input.stream.get());
+    if (!now || *now != loaded || now->size != asLoaded.bytes.size())
+        return false;
+    std::vector<std::uint8_t> onDisk(asLoaded.bytes.size());
+    if (!onDisk.empty() && std::fread(onDisk.data(), onDisk.size(), 1, input.stream.get()) != 1)
+        return false;
+    return std::equal(onDisk.begin(), onDisk.end(), asLoaded.bytes.begin());
+}
+
+// The way TEAMS.DB gets its new content: a new file that replaces it, or its
+// own bytes written over where a new file would lose what it carries.
+enum class Way { replace, inPlace };
+
+// Starts the write-back with its status line: the new content written whole
+// to a new file beside TEAMS.DB, flushed, with TEAMS.DB's access; or, where
+// that cannot keep TEAMS.DB's owner and group or its other links, nothing
+// yet (the content then goes in place at the end). Nothing when it cannot
+// start or the new file cannot be made whole.
+std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement& replacement,
+                                  fileio::Reporter& reporter)
+{
+    if (const std::error_code refused = fileio::checkWritable(teamsName)) {
+        reporter.statusLine(writeFailureLine);
+        if (fileio::isInUse(refused))
+            reporter.problem(teamsName, inUse);
+        return std::nullopt;
+    }
+    if (held.loaded.links > 1) {
+        reporter.statusLine(writeSuccessLine);
+        return Way::inPlace;
+    }
+    if (const std::error_code refused = replacement.create(fileio::ContentMode::binary)) {
+        reporter.statusLine(writeFailureLine);
+        reporter.problem(teamsName, "no new file can be made in its folder, so it cannot be replaced safely; nothing "
+                                    "was changed: " +
+                                        refused.message());
+        return std::nullopt;
+    }
+    reporter.statusLine(writeSuccessLine);
+    const std::string leftAsItWas = "; the file was left as it was: ";
+    if (const std::error_code error = replacement.write(held.teams.bytes)) {
+        reporter.problem(teamsName, "the new content could not be written" + leftAsItWas + error.message());
+        return std::nullopt;
+    }
+    const fileio::AccessKept access = replacement.keepAccessOf(teamsName);
+    if (access.error) {
+        reporter.problem(teamsName, "its permissions could not be given to the new content" + leftAsItWas +
+                                        access.error.message());
+        return std::nullopt;
+    }
+    if (!access.ownerAndGroupKept) {
+        replacement.rollback();
+        return Way::inPlace;
+    }
+    if (const std::error_code error = replacement.flush()) {
+        reporter.problem(teamsName, "the new content could not be flushed to disk" + leftAsItWas + error.message());
+        return std::nullopt;
+    }
+    return Way::replace;
+}
+
+// Writes the loaded TEAMS.DB whole to a new file that is to replace
+// TEAMS.DB.bak, flushed, with TEAMS.DB's access. False, with one problem line,
+// when it cannot.
+bool writeBackup(const leaguedb::FileBuffer& asLoaded, fileio::FileReplacement& backup, fileio::Reporter& reporter)
+{
+    if (fileio::standingOf(backupName) == fileio::Standing::other) {
+        reporter.problem(backupName, backupLost() + "a folder or another thing that is no file stands in its place");
+        return false;
+    }
+    std::error_code error = backup.create(fileio::ContentMode::binary);
+    if (!error)
+        error = backup.write(asLoaded.bytes);
+    if (!error)
+        error = backup.keepAccessOf(teamsName).error;
+    if (!error)
+        error = backup.flush();
+    if (error)
+        reporter.problem(backupName, backupLost() + error.message());
+    return !error;
+}
+
+// Puts the new content in TEAMS.DB's place; the backup, if any, takes its
+// place first.
+bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& replacement,
+                     fileio::FileReplacement* backup, fileio::Reporter& reporter)
+{
+    if (backup) {
+        const fileio::Commit kept = backup->commit();
+        if (!kept.replaced) {
+            reporter.problem(backupName, backupLost() + (fileio::isInUse(kept.error) ? std::string(inUse)
+                                                                                     : kept.error.message()));
+            return false;
+        }
+        if (kept.error)
+            reporter.problem(backupName, "was kept, but its folder could not be flushed to disk: " +
+                                             kept.error.message());
+    }
+    if (way == Way::inPlace) {
+        if (const std::error_code error = fileio::writeInPlace(teamsName, held.teams.bytes)) {
+            reporter.problem(teamsName, std::string("could not be written in place") +
+                                            (backup ? "; TEAMS.DB.bak holds it as it was: " : ": ") +
+                                            error.message());
+            return false;
+        }
+        return true;
+    }
+    const fileio::Commit commit = replacement.commit();
+    if (!commit.replaced) {
+        reporter.problem(teamsName, fileio::isInUse(commit.error)
+                                        ? std::string(inUse)
+                                        : "could not be replaced; the file was left as it was: " + commit.error.message());
+        return false;
+    }
+    if (commit.error)
+        reporter.problem(teamsName, "was replaced, but its folder could not be flushed to disk, so a power cut may "
+                                    "still undo the change: " +
+                                        commit.error.message());
+    return true;
+}
+
 } // namespace
 
-std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter, Locking locking)
+std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking locking)
 {
     HeldTeams held;
     // A missing TEAMS.DB is told by the load's own status line.
     if (locking == Locking::take &&
-        held.lock.acquire("TEAMS.DB", lockPatience) == leaguedb::FileLock::Outcome::heldElsewhere) {
-        reporter.problem("TEAMS.DB", "another program is updating TEAMS.DB; nothing was changed");
+        held.lock.acquire(teamsName, lockPatience) == fileio::FileLock::Outcome::heldElsewhere) {
+        reporter.problem(teamsName, "another program is updating TEAMS.DB; nothing was changed");
         return std::nullopt;
     }
-    auto teams = leaguedb::readWholeFile("TEAMS.DB", "Could not open TEAMS.DB for reading",
+    auto teams = leaguedb::readWholeFile(teamsName, "Could not open TEAMS.DB for reading",
                                          "TEAMS.DB opened successfully for reading", reporter);
     if (!teams)
         return std::nullopt;
-    const auto loaded = leaguedb::identityOf(teams->stream.get());
+    const auto afterTheRead = fileio::identityOf(teams->stream.get());
     teams->closeStream();
-    if (!leaguedb::checkFileSize(teams->bytes.size(), "TEAMS.DB", leaguedb::teamsFileMinimumSize,
+    if (!leaguedb::checkFileSize(teams->bytes.size(), teamsName, leaguedb::teamsFileMinimumSize,
                                  "the " + std::to_string(leaguedb::teamCount) + " team records need", reporter,
                                  "nothing was changed"))
         return std::nullopt;
-    if (!loaded) {
-        reporter.problem("TEAMS.DB", "which file was loaded cannot be told, so a change by another program could not be seen; nothing was changed");
+    if (!teams->identity || !afterTheRead) {
+        reporter.problem(teamsName, "which file was loaded cannot be told, so a change by another program could not "
+                                    "be seen; nothing was changed");
         return std::nullopt;
     }
+    if (*afterTheRead != *teams->identity) {
+        reporter.problem(teamsName, "was changed by another program while it was read; nothing was changed");
+        return std::nullopt;
+    }
+    held.loaded = *teams->identity;
     held.teams = std::move(*teams);
-    held.loaded = *loaded;
     return held;
 }
 
-bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter, const leaguedb::FileBuffer* loaded)
+bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter)
 {
-    leaguedb::removeLeftoverTemporaryFiles("TEAMS.DB");
-    leaguedb::removeLeftoverTemporaryFiles("TEAMS.DB.bak");
-    const leaguedb::WriteBackGuards guards{&held.loaded, &held.lock, loaded, "TEAMS.DB.bak"};
-    const bool written = leaguedb::writeWholeFile("TEAMS.DB", held.teams, "Could not open TEAMS.DB for writing",
-                                                  "TEAMS.DB opened successfully for writing", reporter, guards);
+    const std::vector<fileio::ReadFile> teamsFile{{teamsName, held.loaded}};
+    if (backup == Backup::keep && !fileio::checkNotAnInput(backupName, teamsFile, reporter)) {
+        held.lock.release();
+        return false;
+    }
+    fileio::removeLeftovers(teamsName);
+    fileio::removeLeftovers(backupName);
+    fileio::FileReplacement replacement(teamsName);
+    fileio::FileReplacement backupFile(backupName);
+    const auto way = startWriteBack(held, replacement, reporter);
+    bool written = way && (backup == Backup::none || writeBackup(asLoaded, backupFile, reporter));
+    // The last look before the commit: another program's change is never undone.
+    if (written && !stillAsLoaded(held.loaded, asLoaded)) {
+        reporter.problem(teamsName, changedByAnother);
+        written = false;
+    }
+    held.lock.releaseBeforeReplace();
+    if (written)
+        written = commitWriteBack(held, *way, replacement, backup == Backup::keep ? &backupFile : nullptr, reporter);
     held.lock.release();
     return written;
 }

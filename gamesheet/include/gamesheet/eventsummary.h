@@ -1,7 +1,7 @@
 #pragma once
 
 #include "leaguedb/filebuffer.h"
-#include "leaguedb/reporter.h"
+#include "fileio/reporter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +18,14 @@ const char* injuryLabel(std::uint8_t code);
 // True when the event log and TEAMS.DB hold the two teams the summary needs;
 // each problem gets its own line.
 bool checkEventSummaryFiles(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& teams,
-                            leaguedb::Reporter& reporter);
+                            fileio::Reporter& reporter);
 
 // Writes the event summary of `eventLog` to `report`: the team line, then one
 // entry for every goal, penalty and injury. The messages about bad bytes go to
 // the reporter's console, in the order the entries are written. Returns the
 // number of entries written.
 std::size_t writeEventSummary(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& keys,
-                       const leaguedb::FileBuffer& teams, std::ostream& report, leaguedb::Reporter& reporter);
+                       const leaguedb::FileBuffer& teams, std::ostream& report, fileio::Reporter& reporter);
 
 // Loads its own GSUMMARY.DB, KEY.DB and TEAMS.DB from the current folder and
 // writes gamesummarystats.txt. Returns 0, or 1 when a file was missing or

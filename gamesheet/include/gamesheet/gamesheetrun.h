@@ -1,7 +1,7 @@
 #pragma once
 
 #include "leaguedb/filebuffer.h"
-#include "leaguedb/reporter.h"
+#include "fileio/reporter.h"
 
 #include <ostream>
 #include <string>
@@ -22,7 +22,7 @@ struct GameSheetRun {
     std::string gameId;
     std::string round;
     std::ostream* boxScore = nullptr;
-    leaguedb::Reporter* reporter = nullptr;
+    fileio::Reporter* reporter = nullptr;
 };
 
 } // namespace gamesheet

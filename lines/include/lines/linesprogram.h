@@ -3,9 +3,10 @@
 // The program steps that lineexport and lineimport share, with their console
 // texts: the load of TEAMS.DB, its write-back, and the wait at the end.
 
+#include "fileio/fileidentity.h"
+#include "fileio/filelock.h"
+#include "fileio/reporter.h"
 #include "leaguedb/filebuffer.h"
-#include "leaguedb/filelock.h"
-#include "leaguedb/reporter.h"
 
 #include <istream>
 #include <optional>
@@ -14,25 +15,34 @@ namespace lines {
 
 // TEAMS.DB as a lines program holds it from its load to the end of its
 // write-back: the bytes, the lock that keeps the other lines program out, and
-// which file was loaded, so that a change by any other program is never undone.
+// which file was loaded in what state, so that a change by any other program
+// is never undone.
 struct HeldTeams {
     leaguedb::FileBuffer teams;
-    leaguedb::FileLock lock;
-    leaguedb::FileIdentity loaded;
+    fileio::FileLock lock;
+    fileio::FileIdentity loaded;
 };
 
 // Takes the lock on TEAMS.DB, waiting a few seconds for another lines program
 // to finish, then loads it with its status line. Refused (one problem line)
-// when the lock is not to be had or the file is shorter than the 26 team
-// records. A preview, which writes nothing, takes no lock.
+// when the lock is not to be had, the file is shorter than the 26 team
+// records, or it changed while it was read. A preview, which writes nothing,
+// takes no lock.
 enum class Locking { take, none };
-std::optional<HeldTeams> loadTeamsForLines(leaguedb::Reporter& reporter, Locking locking = Locking::take);
+std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking locking = Locking::take);
 
-// Puts TEAMS.DB back whole, with its status line, unless another program
-// changed it since the load; removes what killed write-backs left behind, and
-// lets the lock go. With `loaded`, the file it replaces is kept as
-// TEAMS.DB.bak first.
-bool putTeamsBack(HeldTeams& held, leaguedb::Reporter& reporter, const leaguedb::FileBuffer* loaded = nullptr);
+// Whether the write-back first keeps the TEAMS.DB it replaces as TEAMS.DB.bak.
+enum class Backup { none, keep };
+
+// Puts `held.teams` back into TEAMS.DB whole, with its status line, and lets
+// the lock go. `asLoaded` is TEAMS.DB as it was loaded: with Backup::keep it
+// is kept as TEAMS.DB.bak first, and just before the replace TEAMS.DB must
+// still be that file, byte for byte and untouched, or nothing is replaced
+// (another program's change stays). TEAMS.DB is replaced by a new file, or,
+// where a new file could not carry its owner and group or the file has other
+// hard links, written in place once the backup is safe. What killed
+// write-backs left behind is removed first.
+bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter);
 
 // Waits for one character (on a console, the Enter key); end of input ends the wait too.
 void waitForOperator(std::istream& input);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "leaguedb/filebuffer.h"
+#include "fileio/filestream.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -8,10 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace leaguedb {
-
-// The system's own words for an error number ("No space left on device").
-std::string systemReason(int errorNumber);
+namespace fileio {
 
 // An input file of the programs, opened without ever waiting on it: a FIFO
 // with no writer, a device or a folder is no regular file and is not read.
@@ -41,4 +38,21 @@ private:
     int readError_ = 0;
 };
 
-} // namespace leaguedb
+// A stream buffer over the console's input that reads one character at a
+// time, so that an answer typed at a prompt is taken as soon as its line is
+// there. A read that fails, unlike the end of the input, throws
+// std::system_error with the system's reason: a stream over it that lets
+// badbit throw hands that on to its reader.
+class ConsoleInputBuffer : public std::streambuf {
+public:
+    explicit ConsoleInputBuffer(std::FILE* file) : file_(file) {}
+
+protected:
+    int_type underflow() override;
+
+private:
+    std::FILE* file_;
+    char character_ = 0;
+};
+
+} // namespace fileio

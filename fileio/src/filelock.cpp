@@ -1,4 +1,4 @@
-#include "leaguedb/filelock.h"
+#include "fileio/filelock.h"
 
 #include <thread>
 #include <utility>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace leaguedb {
+namespace fileio {
 
 namespace {
 constexpr std::chrono::milliseconds lockPoll{50};
@@ -22,20 +22,6 @@ constexpr std::chrono::milliseconds lockPoll{50};
 #ifdef _WIN32
 
 namespace {
-
-std::optional<FileIdentity> identityOfHandle(HANDLE handle)
-{
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info))
-        return std::nullopt;
-    FileIdentity identity;
-    identity.device = info.dwVolumeSerialNumber;
-    identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    identity.modified = static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                                  info.ftLastWriteTime.dwLowDateTime);
-    return identity;
-}
 
 HANDLE openShared(const std::filesystem::path& path)
 {
@@ -48,21 +34,6 @@ HANDLE openShared(const std::filesystem::path& path)
 constexpr DWORD lockOffsetHigh = 0x7FFFFFFF;
 
 } // namespace
-
-std::optional<FileIdentity> identityOf(std::FILE* stream)
-{
-    return identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
-}
-
-std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
-{
-    HANDLE handle = openShared(path);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    const auto identity = identityOfHandle(handle);
-    CloseHandle(handle);
-    return identity;
-}
 
 FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
 
@@ -95,6 +66,8 @@ FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chro
     return Outcome::locked;
 }
 
+void FileLock::releaseBeforeReplace() { release(); }
+
 void FileLock::release()
 {
     if (handle_) {
@@ -104,36 +77,6 @@ void FileLock::release()
 }
 
 #else
-
-namespace {
-
-FileIdentity identityOfStatus(const struct stat& status)
-{
-    FileIdentity identity;
-    identity.device = static_cast<std::uint64_t>(status.st_dev);
-    identity.file = static_cast<std::uint64_t>(status.st_ino);
-    identity.size = static_cast<std::uint64_t>(status.st_size);
-    identity.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-    return identity;
-}
-
-} // namespace
-
-std::optional<FileIdentity> identityOf(std::FILE* stream)
-{
-    struct stat status {};
-    if (::fstat(::fileno(stream), &status) != 0)
-        return std::nullopt;
-    return identityOfStatus(status);
-}
-
-std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return identityOfStatus(status);
-}
 
 FileLock::FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
 
@@ -176,6 +119,8 @@ FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chro
     }
 }
 
+void FileLock::releaseBeforeReplace() {}
+
 void FileLock::release()
 {
     if (descriptor_ >= 0) {
@@ -186,4 +131,4 @@ void FileLock::release()
 
 #endif
 
-} // namespace leaguedb
+} // namespace fileio

@@ -1,4 +1,4 @@
-#include "leaguedb/inputfile.h"
+#include "fileio/inputfile.h"
 
 #include <cerrno>
 
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace leaguedb {
+namespace fileio {
 
 std::string systemReason(int errorNumber) { return std::generic_category().message(errorNumber); }
 
@@ -74,4 +74,20 @@ InputFileBuffer::int_type InputFileBuffer::underflow()
     return traits_type::to_int_type(*gptr());
 }
 
-} // namespace leaguedb
+ConsoleInputBuffer::int_type ConsoleInputBuffer::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    errno = 0;
+    const int got = std::fgetc(file_);
+    if (got == EOF) {
+        if (std::ferror(file_))
+            throw std::system_error(errno != 0 ? errno : EIO, std::generic_category());
+        return traits_type::eof();
+    }
+    character_ = static_cast<char>(got);
+    setg(&character_, &character_, &character_ + 1);
+    return traits_type::to_int_type(character_);
+}
+
+} // namespace fileio

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace leaguedb {
+namespace fileio {
 
 // Where a program speaks. The console carries the texts the game's tools have
 // always printed (status lines, prompts, the messages about bad bytes); the
@@ -43,4 +43,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace leaguedb
+} // namespace fileio

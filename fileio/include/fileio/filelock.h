@@ -1,25 +1,9 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <optional>
 
-namespace leaguedb {
-
-// Which file a name stood for when it was taken, and in what state: a file
-// replaced, rewritten or touched by another program since then differs.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t file = 0;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0; // in the system's own units
-    bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> identityOf(std::FILE* stream);
-std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+namespace fileio {
 
 // An advisory lock on a file, held by one program at a time and dropped by
 // the system when the process ends, however it ends: no stale lock can ever
@@ -42,6 +26,10 @@ public:
     // taken again on the file the name now stands for.
     Outcome acquire(const std::filesystem::path& path, std::chrono::milliseconds patience);
     void release();
+    // Lets the lock go just before its file is replaced where the system
+    // refuses to replace a file that any handle holds open, the lock's own
+    // included (Windows); elsewhere the lock stays until release().
+    void releaseBeforeReplace();
 
 private:
 #ifdef _WIN32
@@ -51,4 +39,4 @@ private:
 #endif
 };
 
-} // namespace leaguedb
+} // namespace fileio

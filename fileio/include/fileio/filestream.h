@@ -1,0 +1,19 @@
+#pragma once
+
+// An open C stream that closes itself, and the system's words for an error.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace fileio {
+
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using FileStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// The system's own words for an error number ("No space left on device").
+std::string systemReason(int errorNumber);
+
+} // namespace fileio

@@ -1,0 +1,139 @@
+#pragma once
+
+// Replacing a file whole: the new content goes to a temporary file beside the
+// file it replaces, and takes its place in one step only once it is complete
+// and on disk. Whatever fails, and whatever ends the program meanwhile (a
+// signal, the console window closed), the old file stays as it was and no
+// temporary file remains.
+//
+// The calling sequence:
+//
+//   FileReplacement replacement(name);
+//   1. replacement.create(mode)   resolves `name` through its links to the
+//                                 final target (which stays where the links
+//                                 point; the links stay links) and makes a new
+//                                 file beside that target, "TARGET.tmp-" and 8
+//                                 hex digits, open for writing. From here until
+//                                 the commit or the rollback the file is on the
+//                                 list of live temporary files, which the one
+//                                 handler of every ending signal removes.
+//                                 Fails when the folder refuses new files.
+//   2. write                      through replacement.stream(), or
+//                                 replacement.write(bytes); a write that fails
+//                                 is the caller's to see (the stream's error,
+//                                 or the call's result).
+//   3. replacement.keepAccessOf(original)
+//                                 gives the new file the owner and group of
+//                                 `original` (both where the system allows it,
+//                                 else the group alone, and the group before
+//                                 the mode), then its permission bits and
+//                                 extended attributes, the POSIX ACL among
+//                                 them; on Windows the replace itself keeps
+//                                 attributes and security. A file that does not
+//                                 exist yet gives the mode any new file gets.
+//                                 Fails when the permission bits or the ACL
+//                                 cannot be given; says whether owner and group
+//                                 were.
+//   4. replacement.flush()        empties the stream and flushes the file to disk.
+//   5. replacement.commit()       closes the file and puts it in the target's
+//                                 place in one rename (ReplaceFileW on Windows,
+//                                 or a move that writes through), then flushes
+//                                 the folder so that the rename itself survives
+//                                 a power cut. Fails, leaving the target as it
+//                                 was, when the replace is refused (on Windows:
+//                                 the target is held open by another program);
+//                                 a folder flush that fails comes after the
+//                                 replace and is told apart.
+//   or replacement.rollback()     removes the temporary file; the destructor
+//                                 does the same for one that was not committed.
+//
+// What to check, when to give up and what to print is the caller's policy.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <system_error>
+#include <utility>
+
+namespace fileio {
+
+// How the new content is written: byte for byte, or as a text in which every
+// "\n" reaches the file as the platform's line end (CR LF on Windows).
+enum class ContentMode { binary, text };
+
+// Where a name ends once its links are followed: the file that a write through
+// the name reaches, which need not exist yet (a dangling link points where a
+// new file would be made). A name that is no link is its own final target.
+std::filesystem::path finalTarget(const std::filesystem::path& name);
+
+// What stands at a name, its links followed.
+enum class Standing { nothing, regularFile, other };
+Standing standingOf(const std::filesystem::path& name);
+
+// What keeping the old file's access achieved.
+struct AccessKept {
+    std::error_code error;          // the permission bits or the ACL could not be given
+    bool ownerAndGroupKept = true;  // false where the new file stays with this user's owner or group
+};
+
+// What a commit did.
+struct Commit {
+    bool replaced = false;          // the target now holds the new content
+    std::error_code error;          // why it was not replaced, or, once it was, why the folder was not flushed
+};
+
+class FileReplacement {
+public:
+    explicit FileReplacement(std::filesystem::path name) : name_(std::move(name)) {}
+    ~FileReplacement() { rollback(); }
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    std::error_code create(ContentMode mode);
+    std::FILE* stream() const { return stream_; }
+    std::error_code write(std::span<const std::uint8_t> bytes);
+    AccessKept keepAccessOf(const std::filesystem::path& original);
+    std::error_code flush();
+    Commit commit();
+    void rollback();
+
+    // The final target that the commit replaces (known once created).
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporary() const { return temporary_; }
+
+private:
+    std::filesystem::path name_;
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::FILE* stream_ = nullptr;
+};
+
+// Writes `bytes` over the file at `name` (its final target) in place: from
+// its first byte on, cut to their length and flushed to disk. The file keeps
+// its number, its links, owner, group and ACL, but a crash during the write
+// leaves it partly written: only for a file whose replacement by rename would
+// lose what the file carries, and only once a copy of the old content is safe.
+std::error_code writeInPlace(const std::filesystem::path& name, std::span<const std::uint8_t> bytes);
+
+// Whether the running user may write the file at `name` as it stands (the
+// read-only attribute on Windows, the permission bits and ACL elsewhere);
+// the error says why not.
+std::error_code checkWritable(const std::filesystem::path& name);
+
+// True for an error that says another program holds the file open and will
+// not share it (only on Windows).
+bool isInUse(const std::error_code& error);
+
+// Removes the temporary files that runs ended outright (killed, a power cut)
+// left beside the final target of `name`: only regular files, looked at
+// without following links, named exactly "TARGET.tmp-" and 8 hex digits, that
+// no running program is still writing.
+void removeLeftovers(const std::filesystem::path& name);
+
+// Ignores the signals that a write beyond the file size limit and a write to
+// a closed pipe raise, so that such a write fails with an error the program
+// reports instead of ending it.
+void ignoreWriteSignals();
+
+} // namespace fileio

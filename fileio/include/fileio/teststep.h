@@ -1,0 +1,18 @@
+#pragma once
+
+// Named steps at which a test can catch a run, to do what another program or
+// the operator might do right there (change a file, send a signal).
+
+#include <string_view>
+
+namespace fileio {
+
+// When the environment variable LEAGUETOOLS_TEST_STOP_AT names `step`, the
+// program stops itself there (SIGSTOP), as if suspended, until the test lets
+// it go on (SIGCONT). Otherwise, and always on Windows, it does nothing. The
+// steps: "reading NAME" (opened, its identity taken, no byte read yet) and
+// "flushed NAME" (the new content of NAME whole on disk in its temporary
+// file, not yet in NAME's place).
+void stopAtStep(std::string_view step);
+
+} // namespace fileio

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the file handling needs of the system, one file per system behind this
+// header: posix.cpp and windows.cpp.
+
+#include "fileio/fileidentity.h"
+#include "fileio/replacement.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+namespace fileio::platform {
+
+// Makes `path`, which must not exist yet, and opens it for writing in `mode`.
+// The open file is marked as held by this run, so that a sweep of leftovers
+// leaves it alone.
+std::FILE* createNewFile(const std::filesystem::path& path, ContentMode mode, std::error_code& error);
+
+// Flushes an open file's content and metadata to disk.
+std::error_code syncFile(std::FILE* stream);
+
+// Flushes a folder, so that a rename in it survives a power cut; nothing to
+// do where the replace itself writes through.
+std::error_code syncFolder(const std::filesystem::path& folder);
+
+// Gives the new file `path`, open as `stream`, the access of `original`; for
+// an `original` that does not exist, the access of any new file.
+AccessKept copyAccess(std::FILE* stream, const std::filesystem::path& path, const std::filesystem::path& original);
+
+// Puts `temporary`, open as `stream` and flushed, in the place of `target` in
+// one step, and closes the stream (before or after the replace, as the system
+// needs: a file that is still open is still held against a sweep of leftovers).
+std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temporary,
+                            const std::filesystem::path& target);
+
+std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+std::error_code checkWritable(const std::filesystem::path& name);
+bool isInUse(const std::error_code& error);
+
+// Removes `path` when it is a regular file (looked at without following a
+// link) that no running program holds as its temporary file.
+void removeIfLeftover(const std::filesystem::path& path);
+
+// The list of live temporary files that the ending signals' one handler
+// removes. `enlist` installs that handler on its first call; false when the
+// list has no room for the name (the file is then not made).
+bool enlist(const std::filesystem::path& path);
+void delist(const std::filesystem::path& path);
+
+// Holds off the ending signals while a temporary file is made and enlisted,
+// so that none can end the program between the two; one that came meanwhile
+// arrives when this ends.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    alignas(alignof(std::max_align_t)) unsigned char saved_[256]; // the signal mask before
+};
+
+void ignoreWriteSignals();
+
+} // namespace fileio::platform

@@ -1,0 +1,340 @@
+// The file handling on POSIX systems.
+
+#include "platform.h"
+
+#include "fileio/teststep.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace fileio {
+
+namespace {
+
+std::error_code lastError() { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); }
+
+FileIdentity identityOfStatus(const struct stat& status)
+{
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.file = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    identity.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+    identity.links = static_cast<std::uint64_t>(status.st_nlink);
+    return identity;
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(std::FILE* stream)
+{
+    struct stat status {};
+    if (::fstat(::fileno(stream), &status) != 0)
+        return std::nullopt;
+    return identityOfStatus(status);
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return identityOfStatus(status);
+}
+
+void stopAtStep(std::string_view step)
+{
+    static const char* const wanted = std::getenv("LEAGUETOOLS_TEST_STOP_AT");
+    if (wanted && step == wanted)
+        ::raise(SIGSTOP);
+}
+
+namespace platform {
+
+namespace {
+
+// Every signal whose default action ends the program, but for the two that
+// the programs ignore (SIGPIPE, SIGXFSZ) and the two no handler can catch.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,  SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+// The live temporary files, where the signal handler may read them: a slot
+// is filled with the ending signals held, and then marked live.
+struct LiveFile {
+    volatile std::sig_atomic_t live = 0;
+    char path[PATH_MAX] = {};
+};
+constexpr std::size_t liveFileSlots = 8; // a run writes two at a time at most
+LiveFile liveFiles[liveFileSlots];
+
+sigset_t endingSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : endingSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+// Only async-signal-safe calls: unlink each live file, then end as the signal would.
+extern "C" void removeLiveFilesAndEnd(int signal)
+{
+    for (const LiveFile& file : liveFiles)
+        if (file.live)
+            ::unlink(file.path);
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    sigemptyset(&ending.sa_mask);
+    ::sigaction(signal, &ending, nullptr);
+    ::raise(signal); // arrives as soon as this handler returns
+}
+
+// Installed once, for every ending signal that the program was not started
+// with ignored (a run under nohup keeps SIGHUP ignored).
+void installEndingHandler()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction removal {};
+    removal.sa_handler = removeLiveFilesAndEnd;
+    removal.sa_mask = endingSignalSet();
+    for (int signal : endingSignals) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &removal, nullptr);
+    }
+}
+
+} // namespace
+
+EndingSignalsHeld::EndingSignalsHeld()
+{
+    static_assert(sizeof(sigset_t) <= sizeof saved_);
+    const sigset_t ending = endingSignalSet();
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+    std::memcpy(saved_, &before, sizeof before);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld()
+{
+    sigset_t before;
+    std::memcpy(&before, saved_, sizeof before);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool enlist(const std::filesystem::path& path)
+{
+    installEndingHandler();
+    const std::string& name = path.native();
+    if (name.size() >= PATH_MAX)
+        return false;
+    for (LiveFile& file : liveFiles)
+        if (!file.live) {
+            std::memcpy(file.path, name.c_str(), name.size() + 1);
+            file.live = 1;
+            return true;
+        }
+    return false;
+}
+
+void delist(const std::filesystem::path& path)
+{
+    for (LiveFile& file : liveFiles)
+        if (file.live && path.native() == file.path)
+            file.live = 0;
+}
+
+std::FILE* createNewFile(const std::filesystem::path& path, ContentMode, std::error_code& error)
+{
+    const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        error = lastError();
+        return nullptr;
+    }
+    // Held while this run writes it: a sweep of leftovers passes a file whose lock it cannot take.
+    ::flock(descriptor, LOCK_EX | LOCK_NB);
+    std::FILE* stream = ::fdopen(descriptor, "wb"); // text and binary are the same here
+    if (!stream) {
+        error = lastError();
+        ::close(descriptor);
+        ::unlink(path.c_str());
+    }
+    return stream;
+}
+
+std::error_code syncFile(std::FILE* stream)
+{
+    errno = 0;
+    return ::fsync(::fileno(stream)) == 0 ? std::error_code() : lastError();
+}
+
+// A file system that cannot flush a folder at all says EINVAL (or ENOTSUP);
+// there the rename is as durable as it gets, so that is no failure, as SQLite
+// takes it for the same call.
+std::error_code syncFolder(const std::filesystem::path& folder)
+{
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return lastError();
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const std::error_code error = synced ? std::error_code() : lastError();
+    ::close(descriptor);
+    return error;
+}
+
+namespace {
+
+// The mode a file made by a plain open for writing gets: 0666 less the umask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The old file's extended attributes, its POSIX ACL among them, go to the new
+// one; an ACL that cannot be given is an error, the other attributes are kept
+// where they can be.
+std::error_code copyExtendedAttributes(int descriptor, const std::filesystem::path& original)
+{
+    const ssize_t wanted = ::listxattr(original.c_str(), nullptr, 0);
+    if (wanted < 0)
+        return errno == ENOTSUP ? std::error_code() : lastError();
+    std::vector<char> names(static_cast<std::size_t>(wanted));
+    const ssize_t listed = names.empty() ? 0 : ::listxattr(original.c_str(), names.data(), names.size());
+    if (listed < 0)
+        return lastError();
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        std::vector<char> value(static_cast<std::size_t>(std::max<ssize_t>(::getxattr(original.c_str(), name, nullptr, 0), 0)));
+        const ssize_t length = ::getxattr(original.c_str(), name, value.data(), value.size());
+        const bool isAcl = std::strncmp(name, "system.posix_acl", 16) == 0;
+        if ((length < 0 || ::fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(length), 0) != 0) &&
+            isAcl)
+            return lastError();
+    }
+    return {};
+}
+
+} // namespace
+
+AccessKept copyAccess(std::FILE* stream, const std::filesystem::path&, const std::filesystem::path& original)
+{
+    AccessKept kept;
+    const int descriptor = ::fileno(stream);
+    struct stat status {};
+    if (::stat(original.c_str(), &status) != 0) {
+        // Nothing there yet: the mode of any new file.
+        errno = 0;
+        if (::fchmod(descriptor, newFileMode()) != 0)
+            kept.error = lastError();
+        return kept;
+    }
+    // Owner and group where allowed, else the group alone (a member of the
+    // file's group may give it that group), and both before the mode, which
+    // a change of owner may clear bits of.
+    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0)
+        (void)::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
+    struct stat made {};
+    kept.ownerAndGroupKept =
+        ::fstat(descriptor, &made) == 0 && made.st_uid == status.st_uid && made.st_gid == status.st_gid;
+    errno = 0;
+    if (::fchmod(descriptor, status.st_mode & 07777) != 0) {
+        kept.error = lastError();
+        return kept;
+    }
+    kept.error = copyExtendedAttributes(descriptor, original);
+    return kept;
+}
+
+// A rename over the old name: one step, whole or not at all. The file is
+// closed after it, so that it is held until it has its final name.
+std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temporary,
+                            const std::filesystem::path& target)
+{
+    errno = 0;
+    const std::error_code error = ::rename(temporary.c_str(), target.c_str()) == 0 ? std::error_code() : lastError();
+    std::fclose(stream); // flushed and synced before: nothing is left to write
+    return error;
+}
+
+std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+{
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return lastError();
+    std::error_code error;
+    std::size_t done = 0;
+    while (!error && done < bytes.size()) {
+        errno = 0;
+        const ssize_t wrote = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (wrote > 0)
+            done += static_cast<std::size_t>(wrote);
+        else if (errno != EINTR)
+            error = lastError();
+    }
+    errno = 0;
+    if (!error && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0)
+        error = lastError();
+    errno = 0;
+    if (!error && ::fsync(descriptor) != 0)
+        error = lastError();
+    ::close(descriptor);
+    return error;
+}
+
+std::error_code checkWritable(const std::filesystem::path& name)
+{
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT ? std::error_code() : lastError();
+    ::close(descriptor);
+    return {};
+}
+
+bool isInUse(const std::error_code&) { return false; }
+
+void removeIfLeftover(const std::filesystem::path& path)
+{
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat opened {};
+    // The lock of a running writer is held: its file is not a leftover.
+    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == named.st_ino &&
+        opened.st_dev == named.st_dev && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.c_str());
+    ::close(descriptor);
+}
+
+void ignoreWriteSignals()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace platform
+
+} // namespace fileio

@@ -1,0 +1,174 @@
+// Replacing a file whole: the steps that are the same on every system.
+
+#include "fileio/replacement.h"
+
+#include "platform.h"
+
+#include "fileio/teststep.h"
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fileio {
+
+namespace {
+
+// The temporary files are named after their target: "TARGET.tmp-" and 8 hex digits.
+constexpr std::string_view temporaryMark = ".tmp-";
+constexpr std::size_t temporaryDigits = 8;
+// Links followed before a name counts as a loop, as the system counts them.
+constexpr int linkLimit = 40;
+
+std::filesystem::path temporaryNameFor(const std::filesystem::path& target, std::mt19937& random)
+{
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(random()));
+    std::filesystem::path name = target;
+    name += suffix;
+    return name;
+}
+
+bool isTemporaryNameFor(const std::filesystem::path& target, const std::filesystem::path& candidate)
+{
+    const std::string base = target.filename().string() + std::string(temporaryMark);
+    const std::string name = candidate.filename().string();
+    if (name.size() != base.size() + temporaryDigits || name.compare(0, base.size(), base) != 0)
+        return false;
+    return name.find_first_not_of("0123456789abcdef", base.size()) == std::string::npos;
+}
+
+std::error_code errorOf(int number) { return std::error_code(number != 0 ? number : EIO, std::generic_category()); }
+
+} // namespace
+
+std::filesystem::path finalTarget(const std::filesystem::path& name)
+{
+    std::filesystem::path at = name;
+    for (int followed = 0; followed < linkLimit; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error)))
+            return at;
+        const std::filesystem::path next = std::filesystem::read_symlink(at, error);
+        if (error)
+            return at;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at; // a loop: the open of it fails as the system's own would
+}
+
+Standing standingOf(const std::filesystem::path& name)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(name, error);
+    if (!std::filesystem::exists(status))
+        return error && error != std::errc::no_such_file_or_directory ? Standing::other : Standing::nothing;
+    return std::filesystem::is_regular_file(status) ? Standing::regularFile : Standing::other;
+}
+
+std::error_code FileReplacement::create(ContentMode mode)
+{
+    rollback();
+    target_ = finalTarget(name_);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(
+        std::random_device{}() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate = temporaryNameFor(target_, random);
+        const platform::EndingSignalsHeld held;
+        std::error_code error;
+        if (!platform::enlist(candidate))
+            return std::make_error_code(std::errc::filename_too_long);
+        stream_ = platform::createNewFile(candidate, mode, error);
+        if (stream_) {
+            temporary_ = std::move(candidate);
+            return {};
+        }
+        platform::delist(candidate);
+        if (error != std::errc::file_exists)
+            return error; // not a name clash: the folder refuses new files
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code FileReplacement::write(std::span<const std::uint8_t> bytes)
+{
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, stream_) != 1)
+        return errorOf(errno);
+    return {};
+}
+
+AccessKept FileReplacement::keepAccessOf(const std::filesystem::path& original)
+{
+    return platform::copyAccess(stream_, temporary_, finalTarget(original));
+}
+
+std::error_code FileReplacement::flush()
+{
+    errno = 0;
+    if (std::fflush(stream_) != 0)
+        return errorOf(errno);
+    const std::error_code error = platform::syncFile(stream_);
+    if (!error)
+        stopAtStep("flushed " + name_.filename().string());
+    return error;
+}
+
+Commit FileReplacement::commit()
+{
+    Commit result;
+    std::FILE* const stream = std::exchange(stream_, nullptr);
+    if (const std::error_code refused = platform::replaceFile(stream, temporary_, target_)) {
+        result.error = refused;
+        rollback();
+        return result;
+    }
+    platform::delist(temporary_);
+    temporary_.clear();
+    result.replaced = true;
+    result.error = platform::syncFolder(target_.parent_path());
+    return result;
+}
+
+void FileReplacement::rollback()
+{
+    if (stream_) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        platform::delist(temporary_);
+        temporary_.clear();
+    }
+}
+
+std::error_code writeInPlace(const std::filesystem::path& name, std::span<const std::uint8_t> bytes)
+{
+    return platform::writeInPlace(finalTarget(name), bytes);
+}
+
+std::error_code checkWritable(const std::filesystem::path& name) { return platform::checkWritable(finalTarget(name)); }
+
+bool isInUse(const std::error_code& error) { return platform::isInUse(error); }
+
+void removeLeftovers(const std::filesystem::path& name)
+{
+    const std::filesystem::path target = finalTarget(name);
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code error;
+    std::vector<std::filesystem::path> leftovers;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (isTemporaryNameFor(target, entry->path()))
+            leftovers.push_back(entry->path());
+    for (const auto& leftover : leftovers)
+        platform::removeIfLeftover(leftover);
+}
+
+void ignoreWriteSignals() { platform::ignoreWriteSignals(); }
+
+} // namespace fileio

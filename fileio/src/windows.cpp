@@ -1,0 +1,243 @@
+// The file handling on Windows.
+
+#include "platform.h"
+
+#include "fileio/teststep.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <cwchar>
+#include <algorithm>
+#include <string>
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace fileio {
+
+namespace {
+
+std::error_code lastWindowsError() { return std::error_code(static_cast<int>(GetLastError()), std::system_category()); }
+
+std::optional<FileIdentity> identityOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    identity.modified = static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                                  info.ftLastWriteTime.dwLowDateTime);
+    identity.links = info.nNumberOfLinks;
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+        identity.changed = basic.ChangeTime.QuadPart;
+    return identity;
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(std::FILE* stream)
+{
+    return identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
+{
+    // Only the attributes are asked for, so that no sharing mode of another program refuses it.
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const auto identity = identityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+// No stopping a program on Windows: the tests that need it are POSIX ones.
+void stopAtStep(std::string_view) {}
+
+namespace platform {
+
+namespace {
+
+// The live temporary files, where the console handler (which runs on a thread
+// of its own) may read them.
+struct LiveFile {
+    volatile LONG live = 0;
+    wchar_t path[MAX_PATH * 4] = {};
+};
+constexpr std::size_t liveFileSlots = 8; // a run writes two at a time at most
+LiveFile liveFiles[liveFileSlots];
+
+// Ctrl-C, Ctrl-Break, the console window closed, the user logging off: every
+// live file is removed, and then the default handler ends the program.
+BOOL WINAPI removeLiveFilesOnClose(DWORD)
+{
+    for (const LiveFile& file : liveFiles)
+        if (file.live)
+            DeleteFileW(file.path);
+    return FALSE;
+}
+
+} // namespace
+
+// No signals to hold here: a Ctrl-C in the few instructions between the
+// create and the listing would leave the file for the next run's sweep.
+EndingSignalsHeld::EndingSignalsHeld() {}
+EndingSignalsHeld::~EndingSignalsHeld() {}
+
+bool enlist(const std::filesystem::path& path)
+{
+    static const bool installed = SetConsoleCtrlHandler(removeLiveFilesOnClose, TRUE);
+    (void)installed;
+    const std::wstring& name = path.native();
+    if (name.size() >= std::size(LiveFile{}.path))
+        return false;
+    for (LiveFile& file : liveFiles)
+        if (!file.live) {
+            std::wmemcpy(file.path, name.c_str(), name.size() + 1);
+            InterlockedExchange(&file.live, 1);
+            return true;
+        }
+    return false;
+}
+
+void delist(const std::filesystem::path& path)
+{
+    for (LiveFile& file : liveFiles)
+        if (file.live && path.native() == file.path)
+            InterlockedExchange(&file.live, 0);
+}
+
+// Opened without sharing its deletion: a sweep of leftovers cannot remove a
+// file this run still writes.
+std::FILE* createNewFile(const std::filesystem::path& path, ContentMode mode, std::error_code& error)
+{
+    int descriptor = -1;
+    const int translation = mode == ContentMode::text ? _O_TEXT : _O_BINARY;
+    const errno_t failed = _wsopen_s(&descriptor, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | translation,
+                                     _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    if (failed != 0) {
+        error = std::error_code(failed, std::generic_category());
+        return nullptr;
+    }
+    std::FILE* stream = _wfdopen(descriptor, mode == ContentMode::text ? L"w" : L"wb");
+    if (!stream) {
+        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        _close(descriptor);
+        DeleteFileW(path.c_str());
+    }
+    return stream;
+}
+
+std::error_code syncFile(std::FILE* stream)
+{
+    errno = 0;
+    return _commit(_fileno(stream)) == 0 ? std::error_code()
+                                         : std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+// The replace writes through (ReplaceFileW, or a move with
+// MOVEFILE_WRITE_THROUGH): there is no folder to flush.
+std::error_code syncFolder(const std::filesystem::path&) { return {}; }
+
+// Windows keeps a file's security with the folder's inheritance, and the
+// replace keeps the replaced file's attributes.
+AccessKept copyAccess(std::FILE*, const std::filesystem::path&, const std::filesystem::path&) { return {}; }
+
+// ReplaceFileW keeps the replaced file's attributes and security; where it
+// does not apply (nothing to replace, a file system without it), a move that
+// replaces and writes through. The file is closed first: Windows replaces no
+// file that is still open.
+std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temporary,
+                            const std::filesystem::path& target)
+{
+    std::fclose(stream); // flushed and committed before: nothing is left to write
+    std::error_code ignored;
+    // Whole paths: the replace works out the folder from them.
+    const std::filesystem::path replaced = std::filesystem::absolute(target, ignored);
+    const std::filesystem::path replacement = std::filesystem::absolute(temporary, ignored);
+    if (std::filesystem::exists(target, ignored)) {
+        if (ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                         nullptr))
+            return {};
+        const DWORD reason = GetLastError();
+        if (reason != ERROR_INVALID_PARAMETER && reason != ERROR_NOT_SUPPORTED && reason != ERROR_INVALID_FUNCTION)
+            return std::error_code(static_cast<int>(reason), std::system_category());
+    }
+    if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    return lastWindowsError();
+}
+
+std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+{
+    HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return lastWindowsError();
+    std::error_code error;
+    std::size_t done = 0;
+    while (!error && done < bytes.size()) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD wrote = 0;
+        if (!WriteFile(file, bytes.data() + done, part, &wrote, nullptr) || wrote == 0)
+            error = lastWindowsError();
+        done += wrote;
+    }
+    if (!error && !SetEndOfFile(file))
+        error = lastWindowsError();
+    if (!error && !FlushFileBuffers(file))
+        error = lastWindowsError();
+    CloseHandle(file);
+    return error;
+}
+
+// The read-only attribute refuses every user on Windows, administrators
+// included: that is said before the open, whatever the file system below does.
+std::error_code checkWritable(const std::filesystem::path& name)
+{
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {}; // nothing there: a new file
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return std::make_error_code(std::errc::permission_denied);
+    HANDLE probe = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return lastWindowsError();
+    CloseHandle(probe);
+    return {};
+}
+
+bool isInUse(const std::error_code& error)
+{
+    if (error.category() != std::system_category())
+        return false;
+    const int reason = error.value();
+    return reason == ERROR_SHARING_VIOLATION || reason == ERROR_LOCK_VIOLATION ||
+           reason == ERROR_UNABLE_TO_REMOVE_REPLACED || reason == ERROR_USER_MAPPED_FILE;
+}
+
+// A file that a running program still writes is open without sharing its
+// deletion, so the delete fails and the file stays.
+void removeIfLeftover(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return;
+    DeleteFileW(path.c_str());
+}
+
+void ignoreWriteSignals() {}
+
+} // namespace platform
+
+} // namespace fileio
