@@ -10,18 +10,15 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -649,71 +646,6 @@ TEST_F(TeamsSafetyTest, ImportAndExportTogetherLoseNoUpdate)
               (std::vector<std::string>{"TEAMS.DB", "TEAMS.DB.bak", "exportlines.txt", "importlines.txt"}));
 }
 
-// Starts lineexport on a TEAMS.DB large enough for its write-back to be
-// caught, and calls `act` with the program's process once the temporary file
-// stands beside TEAMS.DB; returns the program's wait status, or nothing when
-// the write-back ended before it could be caught.
-std::optional<int> catchWriteBack(const TempFolder& folder, const TeamsFile& large, void (*act)(pid_t, const TempFolder&))
-{
-    writeBytes(folder.data() / "TEAMS.DB", large.bytes());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int nothing = ::open("/dev/null", O_RDWR);
-        const int errors = ::open((folder.root() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::chdir(folder.data().c_str()) == 0 && nothing >= 0 && errors >= 0 && ::dup2(nothing, 0) == 0 &&
-            ::dup2(nothing, 1) == 1 && ::dup2(errors, 2) == 2)
-            ::execl(LINEEXPORT_PROGRAM, "lineexport", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (child < 0)
-        return std::nullopt;
-    bool acted = false;
-    int status = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!acted && ::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp) {
-        for (const std::string& name : folder.dataFiles())
-            if (name.rfind("TEAMS.DB.tmp-", 0) == 0 && !acted) {
-                act(child, folder);
-                acted = true;
-            }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!acted)
-        return std::nullopt;
-    ::waitpid(child, &status, 0);
-    return status;
-}
-
-TeamsFile largeLeague()
-{
-    TeamsFile large = linesLeague();
-    large.resize(std::size_t{300} << 20);
-    return large;
-}
-
-TeamsFile otherProgramsTeams()
-{
-    TeamsFile other = linesLeague();
-    other.linesBlockByte(0, 0, 77);
-    return other;
-}
-
-// Another program replaces TEAMS.DB while lineexport writes it back.
-TEST_F(TeamsSafetyTest, ChangeByAnotherProgramIsNeverUndone)
-{
-    const auto status = catchWriteBack(folder, largeLeague(), [](pid_t, const TempFolder& caught) {
-        writeBytes(caught.root() / "TEAMS.DB.other", otherProgramsTeams().bytes());
-        fs::rename(caught.root() / "TEAMS.DB.other", caught.data() / "TEAMS.DB");
-    });
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) == 0)
-        GTEST_SKIP() << "the write-back ended before it could be caught";
-    EXPECT_EQ(WEXITSTATUS(*status), 1);
-    EXPECT_EQ(readFile(folder.root() / "stderr"), "lineexport: TEAMS.DB: was changed by another program while this "
-                                                   "one ran; it was left as that program wrote it\n");
-    EXPECT_EQ(teamsFile(), asText(otherProgramsTeams()));
-    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
-}
-
 TEST_F(TeamsSafetyTest, SymlinkedTeamsStaysALink)
 {
     const fs::path real = folder.root() / "league" / "TEAMS.DB";
@@ -757,18 +689,6 @@ TEST_F(TeamsSafetyTest, AclIsKept)
     ASSERT_EQ(runImport().exitStatus, 0);
     EXPECT_EQ(acl(), before);
     EXPECT_EQ(teamsFile(), imported);
-}
-
-TEST_F(TeamsSafetyTest, RunKilledDuringTheWriteBackLeavesNoTemporaryFile)
-{
-    const TeamsFile large = largeLeague();
-    const auto status = catchWriteBack(folder, large, [](pid_t program, const TempFolder&) { ::kill(program, SIGTERM); });
-    if (!status || !WIFSIGNALED(*status))
-        GTEST_SKIP() << "the write-back ended before it could be caught";
-    EXPECT_EQ(WTERMSIG(*status), SIGTERM);
-    EXPECT_EQ(readFile(folder.root() / "stderr"), "");
-    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
-    EXPECT_TRUE(teamsFile() == asText(large)) << "TEAMS.DB changed";
 }
 
 TEST_F(TeamsSafetyTest, LeftoversOfKilledRunsAreRemoved)

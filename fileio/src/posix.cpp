@@ -58,9 +58,11 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 
 void stopAtStep(std::string_view step)
 {
-    static const char* const wanted = std::getenv("LEAGUETOOLS_TEST_STOP_AT");
-    if (wanted && step == wanted)
+    static const char* wanted = std::getenv("LEAGUETOOLS_TEST_STOP_AT");
+    if (wanted && step == wanted) {
+        wanted = nullptr; // once: a step that comes again runs on
         ::raise(SIGSTOP);
+    }
 }
 
 namespace platform {

@@ -81,9 +81,14 @@ int runGameSheet(std::istream& input)
     // until the end of the run.
     run.eventLog.releaseBytes();
 
+    if (!checkReportNames(run))
+        return 1;
     fileio::TextOutput boxScore(boxScoreName, "the box score is lost", reporter);
     run.boxScore = &boxScore.stream();
-    askGameIdAndRound(run, input);
+    if (!askGameIdAndRound(run, input)) {
+        boxScore.discard();
+        return 1;
+    }
     writeIdentificationLines(run);
     writeTeamTotals(run);
     writeSkaterLines(run);

@@ -7,6 +7,8 @@
 #include "leaguedb/teamdb.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -40,10 +42,18 @@ bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffe
     const auto now = fileio::identityOf(input.stream.get());
     if (!now || *now != loaded || now->size != asLoaded.bytes.size())
         return false;
-    std::vector<std::uint8_t> onDisk(asLoaded.bytes.size());
-    if (!onDisk.empty() && std::fread(onDisk.data(), onDisk.size(), 1, input.stream.get()) != 1)
-        return false;
-    return std::equal(onDisk.begin(), onDisk.end(), asLoaded.bytes.begin());
+    // Compared block by block: a large TEAMS.DB costs one more read, not a second copy in memory.
+    std::array<std::uint8_t, 16384> block;
+    auto expected = asLoaded.bytes.begin();
+    for (std::size_t left = asLoaded.bytes.size(); left > 0;) {
+        const std::size_t part = std::min(left, block.size());
+        if (std::fread(block.data(), 1, part, input.stream.get()) != part ||
+            !std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(part), expected))
+            return false;
+        expected += static_cast<std::ptrdiff_t>(part);
+        left -= part;
+    }
+    return true;
 }
 
 // The way TEAMS.DB gets its new content: a new file that replaces it, or its

@@ -9,7 +9,7 @@ namespace fileio {
 
 // When the environment variable LEAGUETOOLS_TEST_STOP_AT names `step`, the
 // program stops itself there (SIGSTOP), as if suspended, until the test lets
-// it go on (SIGCONT). Otherwise, and always on Windows, it does nothing. The
+// it go on (SIGCONT); the first time it comes there only. Otherwise, and always on Windows, it does nothing. The
 // steps: "reading NAME" (opened, its identity taken, no byte read yet) and
 // "flushed NAME" (the new content of NAME whole on disk in its temporary
 // file, not yet in NAME's place).
