@@ -20,7 +20,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -494,6 +496,24 @@ TEST_F(WritesTest, TeamsKeepsItsOwnerGroupAndLinks)
         for (const auto& [name, content] : snapshot())
             EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     }
+}
+#else
+// A spreadsheet holds the box score open without sharing it: the old box
+// score stays, and the run says why.
+TEST_F(WritesTest, ReportHeldOpenByAnotherProgramIsInUse)
+{
+    HANDLE sheet = CreateFileW(data("gamestats.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(sheet, INVALID_HANDLE_VALUE);
+    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "g1 r1\n");
+    CloseHandle(sheet);
+    EXPECT_EQ(result.out, gamesheetConsole);
+    EXPECT_EQ(result.err, "gamesheet: gamestats.txt: is in use by another program; close it and run again\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(readFile(data("gamestats.txt")), oldBoxScore);
+    EXPECT_NE(readFile(data("gamesummarystats.txt")), oldSummary);
+    for (const auto& [name, content] : snapshot())
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }
 #endif
 

@@ -64,8 +64,9 @@ Standing standingOf(const std::filesystem::path& name)
 {
     std::error_code error;
     const auto status = std::filesystem::status(name, error);
+    // A name that cannot be looked at is left to the open, which says why.
     if (!std::filesystem::exists(status))
-        return error && error != std::errc::no_such_file_or_directory ? Standing::other : Standing::nothing;
+        return Standing::nothing;
     return std::filesystem::is_regular_file(status) ? Standing::regularFile : Standing::other;
 }
 
@@ -95,6 +96,8 @@ std::error_code FileReplacement::create(ContentMode mode)
 
 std::error_code FileReplacement::write(std::span<const std::uint8_t> bytes)
 {
+    if (!stream_)
+        return std::make_error_code(std::errc::bad_file_descriptor);
     errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, stream_) != 1)
         return errorOf(errno);
@@ -103,11 +106,15 @@ std::error_code FileReplacement::write(std::span<const std::uint8_t> bytes)
 
 AccessKept FileReplacement::keepAccessOf(const std::filesystem::path& original)
 {
+    if (!stream_)
+        return {std::make_error_code(std::errc::bad_file_descriptor), false};
     return platform::copyAccess(stream_, temporary_, finalTarget(original));
 }
 
 std::error_code FileReplacement::flush()
 {
+    if (!stream_)
+        return std::make_error_code(std::errc::bad_file_descriptor);
     errno = 0;
     if (std::fflush(stream_) != 0)
         return errorOf(errno);
@@ -120,6 +127,10 @@ std::error_code FileReplacement::flush()
 Commit FileReplacement::commit()
 {
     Commit result;
+    if (!stream_) {
+        result.error = std::make_error_code(std::errc::bad_file_descriptor);
+        return result;
+    }
     std::FILE* const stream = std::exchange(stream_, nullptr);
     if (const std::error_code refused = platform::replaceFile(stream, temporary_, target_)) {
         result.error = refused;
