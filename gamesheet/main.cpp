@@ -31,7 +31,7 @@ says which), 2 for a command line it does not understand.
 
 LEAGUE_PROGRAM_MAIN
 {
-    return leaguedb::runProgram({"gamesheet", usage}, leaguedb::argumentsOf(argumentCount, argumentValues),
+    return leaguedb::runProgram({.name = "gamesheet", .usage = usage, .offers = {}, .waitsAtItsEnd = false}, leaguedb::argumentsOf(argumentCount, argumentValues),
                                 [](const leaguedb::Options&) {
                                     // The answers are read so that a failed read is told from the end of the input.
                                     fileio::ConsoleInputBuffer console(stdin);

@@ -58,7 +58,7 @@ which), 2 for a command line it does not understand.
 
 LEAGUE_PROGRAM_MAIN
 {
-    const leaguedb::ProgramDescription program{"lineexport", usage, false, true};
+    const leaguedb::ProgramDescription program{.name = "lineexport", .usage = usage, .offers = {}, .waitsAtItsEnd = true};
     return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
                                 [](const leaguedb::Options&) {
                                     fileio::Reporter reporter("lineexport", std::cout, std::cerr);

@@ -2,11 +2,17 @@
 // blocks of TEAMS.DB, writes TEAMS.DB back and waits for the operator.
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
+#include "leaguedb/problems.h"
 #include "leaguedb/programguard.h"
+#include "leaguedb/teamdb.h"
+#include "lines/backups.h"
 
 #include "fileio/inputfile.h"
 
+#include <cstddef>
+#include <filesystem>
 #include <istream>
+#include <optional>
 #include <string_view>
 #include <iostream>
 #include <string>
@@ -47,8 +53,9 @@ std::optional<lines::FieldTable> readImportFile(fileio::Reporter& reporter)
 }
 
 // Imports under the lock of TEAMS.DB, which is let go before the wait; the
-// file it replaces is kept as TEAMS.DB.bak first. A dry run takes no lock,
-// writes nothing and prints what the import would change.
+// file it replaces is kept in the folder of backups first. A dry run takes no
+// lock, makes the checks the import would make before it writes, writes
+// nothing and prints what the import would change.
 bool importLines(fileio::Reporter& reporter, bool dryRun)
 {
     auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
@@ -60,45 +67,118 @@ bool importLines(fileio::Reporter& reporter, bool dryRun)
     const leaguedb::FileBuffer loaded(held->teams.bytes);
     lines::storeLinesFields(*fields, held->teams);
     if (dryRun) {
+        if (!lines::checkWriteBack(*held, loaded, lines::Backup::keep, reporter))
+            return false;
         lines::writeLinesChanges(loaded, held->teams, reporter.console());
         return true;
     }
     return lines::putTeamsBack(*held, loaded, lines::Backup::keep, reporter);
 }
 
+// What putting `restored` in the place of `current` changes: the lines team by
+// team, then how many other bytes of TEAMS.DB (the game's own data) differ.
+void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBuffer& restored, std::ostream& out)
+{
+    lines::writeLinesChanges(current, restored, out);
+    const std::size_t others = lines::otherBytesDiffering(current, restored);
+    if (others == 0)
+        out << "No other byte of TEAMS.DB differs.\n";
+    else
+        out << others << (others == 1 ? " other byte" : " other bytes")
+            << " of TEAMS.DB (the game's own data, played games among them) "
+            << (others == 1 ? "differs from the backup and goes" : "differ from the backup and go") << " back with it.\n";
+}
+
+// Puts back the newest backup through the same write-back as an import,
+// keeping the TEAMS.DB it replaces as a backup first, so that an undo can be
+// undone. A dry run says what it would put back and changes nothing.
+bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
+{
+    auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
+    if (!held)
+        return false;
+    const auto backups = lines::listBackups();
+    if (backups.empty()) {
+        reporter.problem(lines::backupFolder.string(), "holds no backup of TEAMS.DB to go back to; nothing was changed");
+        return false;
+    }
+    const std::filesystem::path newest = backups.front().path;
+    auto restored = leaguedb::loadWholeFile(newest, reporter);
+    if (!restored)
+        return false;
+    if (!leaguedb::checkFileSize(restored->bytes.size(), newest.generic_string(), leaguedb::teamsFileMinimumSize,
+                                 "the " + std::to_string(leaguedb::teamCount) + " team records need", reporter,
+                                 "nothing was changed"))
+        return false;
+    const leaguedb::FileBuffer current(held->teams.bytes);
+    held->teams.bytes = std::move(restored->bytes);
+    held->teams.size = restored->size;
+    std::ostream& console = reporter.console();
+    if (dryRun) {
+        if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter))
+            return false;
+        console << "Would put back " << newest.generic_string() << ":\n";
+        describeRestore(current, held->teams, console);
+        return true;
+    }
+    std::filesystem::path keptAs;
+    if (!lines::putTeamsBack(*held, current, lines::Backup::keep, reporter, &keptAs))
+        return false;
+    console << "Put back " << newest.generic_string();
+    if (!keptAs.empty())
+        console << "; the TEAMS.DB it replaced is kept as " << keptAs.generic_string();
+    console << ":\n";
+    describeRestore(current, held->teams, console);
+    return true;
+}
+
 constexpr std::string_view usage = R"(Usage: lineimport [-n] [-C FOLDER]
+       lineimport --undo [-n] [-C FOLDER]
 Writes the lines of importlines.txt into TEAMS.DB.
 
 In the game's data folder it reads TEAMS.DB and importlines.txt (the format
 of exportlines.txt: one line a team, the abbreviation, then 48 values, each
 followed by ":"). It refuses a file whose lines do not hold one team each,
-naming the first wrong line. It keeps the TEAMS.DB it replaces as
-TEAMS.DB.bak (rename that back to undo the import), writes the new TEAMS.DB,
-and waits for Enter.
+naming the first wrong line. It writes the new TEAMS.DB and waits for Enter.
+
+Backups: an import that changes TEAMS.DB first keeps the TEAMS.DB it
+replaces in the folder "backups" beside it, as TEAMS-YYYYMMDD-HHMMSS.DB (the
+time of the import). The 10 newest are kept; an import that changes nothing
+keeps none. To go back, run "lineimport --undo", or, with the game closed,
+copy a backup over TEAMS.DB by hand (on Windows copy it: a rename fails
+while TEAMS.DB is there).
 
 Options:
   -n, --dry-run        show what the import would change, team by team, and
-                       change nothing (no backup, no wait)
+                       change nothing (no backup, no wait); it refuses what
+                       the import would refuse
+      --undo           put back the newest backup, keeping the TEAMS.DB it
+                       replaces as a backup too (so a second --undo goes
+                       forward again), and say what that changed; reads no
+                       importlines.txt and does not wait
   -C, --folder FOLDER  work in that data folder instead of the current one
   -h, --help           show this text and end
       --version        show the program's version and end
 
-Exit status: 0 when the lines were imported (or, with -n, could be), 1 when a
-file was missing, damaged or in use, or TEAMS.DB could not be written
-(standard error says which), 2 for a command line it does not understand.
+Exit status: 0 when the lines were imported or the backup put back (or,
+with -n, could be), 1 when a file was missing, damaged or in use, there was
+no backup, or TEAMS.DB or its backup could not be written (standard error
+says which), 2 for a command line it does not understand.
 )";
 
 } // namespace
 
 LEAGUE_PROGRAM_MAIN
 {
-    const leaguedb::ProgramDescription program{"lineimport", usage, true, true};
+    const leaguedb::ProgramDescription program{
+        .name = "lineimport", .usage = usage, .offers = {.dryRun = true, .undo = true}, .waitsAtItsEnd = true};
     return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
                                 [](const leaguedb::Options& options) {
                                     fileio::Reporter reporter("lineimport", std::cout, std::cerr);
-                                    const bool imported = importLines(reporter, options.dryRun);
-                                    // A preview, run from a terminal to be read there, does not wait.
-                                    if (!options.dryRun)
+                                    const bool imported = options.undo ? undoLastChange(reporter, options.dryRun)
+                                                                       : importLines(reporter, options.dryRun);
+                                    // A preview or an undo, run from a terminal to be read there, does not wait.
+                                    if (!options.dryRun && !options.undo)
                                         lines::waitForOperator(std::cin);
                                     return imported && !reporter.failed() ? 0 : 1;
                                 });

@@ -124,9 +124,8 @@ TEST_F(LinesRunTest, UnchangedExportImportsBackByteForByte)
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(teamsFile(), asText(teams));
     }
-    // The import keeps the file it replaced as TEAMS.DB.bak.
-    EXPECT_EQ(folder.dataFiles(),
-              (std::vector<std::string>{"TEAMS.DB", "TEAMS.DB.bak", "exportlines.txt", "importlines.txt"}));
+    // An import that changes nothing keeps no backup.
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
 }
 
 // Abbreviations whose bytes are line ends stay in their fields: an unedited
@@ -643,7 +642,7 @@ TEST_F(TeamsSafetyTest, ImportAndExportTogetherLoseNoUpdate)
     EXPECT_EQ(exportRun.exitStatus, 0) << exportRun.err;
     EXPECT_EQ(teamsFile(), imported);
     EXPECT_EQ(folder.dataFiles(),
-              (std::vector<std::string>{"TEAMS.DB", "TEAMS.DB.bak", "exportlines.txt", "importlines.txt"}));
+              (std::vector<std::string>{"TEAMS.DB", "backups", "exportlines.txt", "importlines.txt"}));
 }
 
 TEST_F(TeamsSafetyTest, SymlinkedTeamsStaysALink)

@@ -58,6 +58,7 @@ TEST(Options, TableOfCommandLines)
         {{"-n"}, false, false, false, false, "", "unknown option '-n'"},
         {{"-C"}, false, false, false, false, "", "option '-C' needs a folder"},
         {{"-x"}, false, false, false, false, "", "unknown option '-x'"},
+        {{"--undo"}, true, false, false, false, "", "unknown option '--undo'"}, // lineimport's alone
         {{"--helpme"}, false, false, false, false, "", "unknown option '--helpme'"},
         {{"extra"}, false, false, false, false, "", "unexpected argument 'extra'"},
         {{"--version", "extra"}, false, false, true, false, "", "unexpected argument 'extra'"},
@@ -67,7 +68,7 @@ TEST(Options, TableOfCommandLines)
         for (const std::string& word : c.words)
             shown += word + " ";
         SCOPED_TRACE(shown);
-        const leaguedb::ParsedOptions parsed = leaguedb::parseOptions(commandLine(c.words), c.dryRunOffered);
+        const leaguedb::ParsedOptions parsed = leaguedb::parseOptions(commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false});
         EXPECT_EQ(parsed.usageError, c.usageError);
         if (!c.usageError.empty())
             continue;
@@ -263,58 +264,6 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
             EXPECT_EQ(folder.dataFiles(), before);
         }
     }
-}
-
-// The file an import replaces is kept as TEAMS.DB.bak, one generation.
-TEST_F(CommandLineTest, ImportKeepsTheReplacedFileAsItsBackup)
-{
-    fs::permissions(folder.data() / "TEAMS.DB", fs::perms(0640));
-    const auto mode = fs::status(folder.data() / "TEAMS.DB").permissions();
-    const std::string first = dataFile("TEAMS.DB");
-    std::string text = dataFile("importlines.txt");
-    text.replace(4, 1, "9"); // ALD byte 1: 0 -> 9
-    writeFile(folder.data() / "importlines.txt", text);
-    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 0);
-    EXPECT_EQ(dataFile("TEAMS.DB.bak"), first);
-    EXPECT_EQ(fs::status(folder.data() / "TEAMS.DB.bak").permissions(), mode);
-    const std::string second = dataFile("TEAMS.DB");
-    EXPECT_NE(second, first);
-
-    text.replace(4, 1, "8");
-    writeFile(folder.data() / "importlines.txt", text);
-    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 0);
-    EXPECT_EQ(dataFile("TEAMS.DB.bak"), second) << "the next import replaces the backup";
-    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
-                                                            "TEAMS.DB.bak", "importlines.txt"}));
-}
-
-TEST_F(CommandLineTest, NoBackupAfterARefusedOrDryRunOrExport)
-{
-    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "", "", "", {"-n"}).exitStatus, 0);
-    ASSERT_EQ(runProgram(LINEEXPORT_PROGRAM, folder, "\n").exitStatus, 0);
-    writeFile(folder.data() / "importlines.txt", "ALD:1:2:\n");
-    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 1);
-    EXPECT_FALSE(fs::exists(folder.data() / "TEAMS.DB.bak"));
-}
-
-TEST_F(CommandLineTest, BackupThatCannotBeKeptStopsTheImport)
-{
-    fs::create_directory(folder.data() / "TEAMS.DB.bak"); // a folder stands in its place
-    const std::string teams = dataFile("TEAMS.DB");
-    std::string text = dataFile("importlines.txt");
-    text.replace(4, 1, "9");
-    writeFile(folder.data() / "importlines.txt", text);
-    const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
-    EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
-    EXPECT_EQ(result.err.rfind("lineimport: TEAMS.DB.bak: the backup of TEAMS.DB could not be kept, so nothing was "
-                               "changed: ",
-                               0),
-              0u)
-        << result.err;
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(dataFile("TEAMS.DB"), teams);
-    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
-                                                            "TEAMS.DB.bak", "importlines.txt"}));
 }
 
 } // namespace

@@ -156,8 +156,8 @@ TEST_F(SystemRunTest, ConsoleThatCannotBeWrittenIsReported)
 #endif
 }
 
-// A flush of the folder after the replace that fails: TEAMS.DB holds the new
-// content, but the run says that a power cut could still undo it.
+// A flush of the folder after the replace that fails: the export and TEAMS.DB
+// hold the new content, but the run says that a power cut could still undo it.
 TEST_F(SystemRunTest, FolderThatCannotBeFlushedIsReported)
 {
     SKIP_ON_WINDOWS("the replace writes through there; no folder is flushed");
@@ -167,9 +167,10 @@ TEST_F(SystemRunTest, FolderThatCannotBeFlushedIsReported)
     const RunResult result =
         runProgram(LINEEXPORT_PROGRAM, folder, "\n", std::string("export LD_PRELOAD=") + FAIL_FOLDER_SYNC_LIBRARY);
     EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
-    EXPECT_EQ(result.err, "lineexport: TEAMS.DB: was replaced, but its folder could not be flushed to disk, so a "
-                          "power cut may still undo the change: " +
-                              reason(std::errc::io_error) + "\n");
+    const std::string unflushed = ": was replaced, but its folder could not be flushed to disk, so a power cut may "
+                                  "still undo the change: " +
+                                  reason(std::errc::io_error) + "\n";
+    EXPECT_EQ(result.err, "lineexport: exportlines.txt" + unflushed + "lineexport: TEAMS.DB" + unflushed);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(teams(), before);
 #else

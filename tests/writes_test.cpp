@@ -38,7 +38,6 @@ namespace {
 const std::string oldBoxScore = "the box score before\n";
 const std::string oldSummary = "the summary before\n";
 const std::string oldExport = "the export before\n";
-const std::string oldBackup = "the backup before\n";
 
 // exportlines.txt as lineexport writes it from the sample league.
 std::string exportOf(const League& league)
@@ -60,7 +59,8 @@ protected:
         writeFile(data("gamestats.txt"), oldBoxScore);
         writeFile(data("gamesummarystats.txt"), oldSummary);
         writeFile(data("exportlines.txt"), oldExport);
-        writeFile(data("TEAMS.DB.bak"), oldBackup);
+        // An operator's own copy, which no program touches.
+        writeFile(data("TEAMS.DB.bak"), "my copy of last season\n");
         std::string text = exportOf(league);
         text.replace(4, 1, "9"); // the first team's value 1 becomes 9
         writeFile(data("importlines.txt"), text);
@@ -82,9 +82,9 @@ protected:
     Snapshot snapshot() const
     {
         Snapshot files;
-        for (const auto& entry : fs::directory_iterator(folder.data())) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder.data())) {
             const auto status = entry.symlink_status();
-            const std::string name = entry.path().filename().string();
+            const std::string name = fs::relative(entry.path(), folder.data()).generic_string();
             if (fs::is_symlink(status))
                 files[name] = "link to " + fs::read_symlink(entry.path()).string();
             else if (fs::is_regular_file(status))
@@ -141,7 +141,8 @@ std::vector<OutputOverInput> outputsOverInputs()
         // One report in the other's place would lose the box score.
         cases.push_back({gamesheet, "gamesummarystats.txt", "gamestats.txt", symbolic});
         cases.push_back({lineexport, "exportlines.txt", "TEAMS.DB", symbolic});
-        cases.push_back({lineimport, "TEAMS.DB.bak", "TEAMS.DB", symbolic});
+        // A backup that is TEAMS.DB would take the import, and go once it is old.
+        cases.push_back({lineimport, "backups/TEAMS-20260101-120000.DB", "TEAMS.DB", symbolic});
     }
     return cases;
 }
@@ -152,8 +153,9 @@ TEST_P(OutputOverInputTest, IsRefusedAndEveryFileStaysAsItWas)
 {
     const OutputOverInput& c = GetParam();
     fs::remove(data(c.output));
+    fs::create_directories(data(c.output).parent_path());
     if (c.symbolic)
-        fs::create_symlink(c.input, data(c.output));
+        fs::create_symlink(fs::relative(data(c.input), data(c.output).parent_path()), data(c.output));
     else
         fs::create_hard_link(data(c.input), data(c.output));
     const Snapshot before = snapshot();
@@ -205,8 +207,8 @@ struct Interruption {
     const char* step;
     int signal;
     bool exported = false; // lineexport had written exportlines.txt whole before the step
+    bool backupFolderMade = false; // the folder of backups was made before the step
 };
-
 
 void PrintTo(const Interruption& c, std::ostream* out) { *out << c.name; }
 
@@ -218,6 +220,8 @@ TEST_P(InterruptionTest, LeavesEveryFileWholeAndNoTemporaryFile)
     Snapshot expected = snapshot();
     if (c.exported)
         expected["exportlines.txt"] = exportOf(league);
+    if (c.backupFolderMade)
+        expected["backups"] = "folder"; // and nothing in it
     CaughtRun run(c.program.path, folder, c.step, "g1 r1\n");
     ASSERT_TRUE(run.caught()) << run.finish().err;
     run.sendSignal(c.signal);
@@ -238,10 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"QuitDuringTheWriteBack", lineimport, "flushed TEAMS.DB", SIGQUIT},
         Interruption{"User1DuringTheWriteBack", lineimport, "flushed TEAMS.DB", SIGUSR1},
         Interruption{"AlarmDuringTheExportsWriteBack", lineexport, "flushed TEAMS.DB", SIGALRM, true},
-        Interruption{"TermDuringTheBackup", lineimport, "flushed TEAMS.DB.bak", SIGTERM},
-        Interruption{"QuitDuringTheBackup", lineimport, "flushed TEAMS.DB.bak", SIGQUIT},
-        Interruption{"User1DuringTheBackup", lineimport, "flushed TEAMS.DB.bak", SIGUSR1},
-        Interruption{"CpuLimitDuringTheBackup", lineimport, "flushed TEAMS.DB.bak", SIGXCPU}),
+        Interruption{"TermDuringTheBackup", lineimport, "backup written", SIGTERM, false, true},
+        Interruption{"QuitDuringTheBackup", lineimport, "backup written", SIGQUIT, false, true},
+        Interruption{"User1DuringTheBackup", lineimport, "backup written", SIGUSR1, false, true},
+        Interruption{"CpuLimitDuringTheBackup", lineimport, "backup written", SIGXCPU, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl-C while gamesheet waits at its first question: the old reports stay.
@@ -295,6 +299,7 @@ struct OtherWriter {
     std::string console;
     std::string problem;
     bool exported = false; // lineexport had written exportlines.txt whole before the step
+    bool backupFolderMade = false; // the folder of backups was made before the step
 };
 
 const std::string changedWhileRead = "TEAMS.DB: was changed by another program while it was read; nothing was changed\n";
@@ -315,6 +320,8 @@ TEST_P(OtherWriterTest, ChangeIsKeptAndNothingIsWritten)
     expected["TEAMS.DB"] = otherContent;
     if (c.exported)
         expected["exportlines.txt"] = exportOf(league);
+    if (c.backupFolderMade)
+        expected["backups"] = "folder"; // the backup never took its place there
 
     CaughtRun run(c.program.path, folder, c.step);
     ASSERT_TRUE(run.caught()) << run.finish().err;
@@ -342,10 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The file that was opened loses its name, which changes it too.
         OtherWriter{"ImportRenamedInDuringTheLoad", lineimport, "reading TEAMS.DB", true, linesReadLine,
                     changedWhileRead},
-        OtherWriter{"ImportWrittenInPlaceAfterTheBackup", lineimport, "flushed TEAMS.DB.bak", false,
-                    linesReadLine + linesWriteLine, changedWhileRunning},
-        OtherWriter{"ImportRenamedInAfterTheBackup", lineimport, "flushed TEAMS.DB.bak", true,
-                    linesReadLine + linesWriteLine, changedWhileRunning},
+        OtherWriter{"ImportWrittenInPlaceAfterTheBackup", lineimport, "backup written", false,
+                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
+        OtherWriter{"ImportRenamedInAfterTheBackup", lineimport, "backup written", true,
+                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
         OtherWriter{"ExportWrittenInPlaceBeforeTheReplace", lineexport, "flushed TEAMS.DB", false,
                     linesReadLine + linesWriteLine, changedWhileRunning, true},
         OtherWriter{"ExportRenamedInBeforeTheReplace", lineexport, "flushed TEAMS.DB", true,
@@ -463,7 +470,6 @@ TEST_F(WritesTest, TeamsKeepsItsOwnerGroupAndLinks)
                           Case{"a second hard link", false, true}}) {
         SCOPED_TRACE(c.name);
         freshFolder();
-        fs::remove(data("TEAMS.DB.bak"));
         const fs::path teams = data("TEAMS.DB");
         const fs::path secondName = folder.root() / "TEAMS-second-name.DB";
         fs::remove(secondName);
@@ -492,9 +498,15 @@ TEST_F(WritesTest, TeamsKeepsItsOwnerGroupAndLinks)
         if (c.secondLink) {
             EXPECT_EQ(readFile(secondName), importedContent);
         }
-        EXPECT_EQ(readFile(data("TEAMS.DB.bak")), std::string(league.teams.bytes().begin(), league.teams.bytes().end()));
-        for (const auto& [name, content] : snapshot())
+        std::vector<std::string> backups;
+        for (const auto& [name, content] : snapshot()) {
             EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+            if (name.rfind("backups/", 0) == 0) {
+                backups.push_back(name);
+                EXPECT_EQ(content, std::string(league.teams.bytes().begin(), league.teams.bytes().end()));
+            }
+        }
+        EXPECT_EQ(backups.size(), 1u);
     }
 }
 #else

@@ -38,6 +38,7 @@ std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temp
 
 std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 std::error_code checkWritable(const std::filesystem::path& name);
+std::error_code checkCanCreateIn(const std::filesystem::path& folder);
 bool isInUse(const std::error_code& error);
 
 // Removes `path` when it is a regular file (looked at without following a

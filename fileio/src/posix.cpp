@@ -313,6 +313,12 @@ std::error_code checkWritable(const std::filesystem::path& name)
     return {};
 }
 
+std::error_code checkCanCreateIn(const std::filesystem::path& folder)
+{
+    errno = 0;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? std::error_code() : lastError();
+}
+
 bool isInUse(const std::error_code&) { return false; }
 
 void removeIfLeftover(const std::filesystem::path& path)

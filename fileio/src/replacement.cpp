@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -32,13 +33,16 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target, std:
     return name;
 }
 
-bool isTemporaryNameFor(const std::filesystem::path& target, const std::filesystem::path& candidate)
+// The target whose temporary file `candidate` would be: its name less
+// ".tmp-" and 8 hex digits; nothing for a name of another pattern.
+std::optional<std::filesystem::path> targetOfTemporary(const std::filesystem::path& candidate)
 {
-    const std::string base = target.filename().string() + std::string(temporaryMark);
     const std::string name = candidate.filename().string();
-    if (name.size() != base.size() + temporaryDigits || name.compare(0, base.size(), base) != 0)
-        return false;
-    return name.find_first_not_of("0123456789abcdef", base.size()) == std::string::npos;
+    const std::size_t suffix = temporaryMark.size() + temporaryDigits;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, temporaryMark.size(), temporaryMark) != 0 ||
+        name.find_first_not_of("0123456789abcdef", name.size() - temporaryDigits) != std::string::npos)
+        return std::nullopt;
+    return candidate.parent_path() / name.substr(0, name.size() - suffix);
 }
 
 std::error_code errorOf(int number) { return std::error_code(number != 0 ? number : EIO, std::generic_category()); }
@@ -165,19 +169,32 @@ std::error_code writeInPlace(const std::filesystem::path& name, std::span<const 
 
 std::error_code checkWritable(const std::filesystem::path& name) { return platform::checkWritable(finalTarget(name)); }
 
+std::error_code checkCanCreateIn(const std::filesystem::path& folder)
+{
+    return platform::checkCanCreateIn(folder.empty() ? "." : folder);
+}
+
 bool isInUse(const std::error_code& error) { return platform::isInUse(error); }
+
+void removeLeftoversIn(const std::filesystem::path& folder,
+                       const std::function<bool(const std::filesystem::path& target)>& isTarget)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> leftovers;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+         entry.increment(error))
+        if (const auto target = targetOfTemporary(entry->path()); target && isTarget(*target))
+            leftovers.push_back(entry->path());
+    for (const auto& leftover : leftovers)
+        platform::removeIfLeftover(leftover);
+}
 
 void removeLeftovers(const std::filesystem::path& name)
 {
     const std::filesystem::path target = finalTarget(name);
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    std::error_code error;
-    std::vector<std::filesystem::path> leftovers;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-        if (isTemporaryNameFor(target, entry->path()))
-            leftovers.push_back(entry->path());
-    for (const auto& leftover : leftovers)
-        platform::removeIfLeftover(leftover);
+    removeLeftoversIn(target.parent_path(), [&target](const std::filesystem::path& candidate) {
+        return candidate.filename() == target.filename();
+    });
 }
 
 void ignoreWriteSignals() { platform::ignoreWriteSignals(); }

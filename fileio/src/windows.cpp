@@ -217,6 +217,8 @@ std::error_code checkWritable(const std::filesystem::path& name)
     return {};
 }
 
+std::error_code checkCanCreateIn(const std::filesystem::path&) { return {}; }
+
 bool isInUse(const std::error_code& error)
 {
     if (error.category() != std::system_category())

@@ -87,19 +87,13 @@ void adviseLargePages(ByteVector& bytes)
 
 } // namespace
 
-std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
-                                        std::string_view successLine, fileio::Reporter& reporter)
-{
-    fileio::InputFile input = fileio::openInputFile(name, false);
-    if (!input.stream) {
-        reporter.statusLine(failureLine);
-        // A file that is not there is told by its status line alone.
-        if (input.notRegular)
-            reporter.problem(name.string(), "is not a regular file; it was not read");
-        return std::nullopt;
-    }
-    reporter.statusLine(successLine);
+namespace {
 
+// Reads the whole of an opened input file into a buffer, with its identity
+// taken before the read.
+std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::filesystem::path& name,
+                                         fileio::Reporter& reporter)
+{
     errno = 0;
     const std::int32_t size = getFileSize(input.stream.get());
     if (size < 0) {
@@ -127,6 +121,37 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
         return std::nullopt;
     }
     buffer.stream = std::move(input.stream);
+    return buffer;
+}
+
+} // namespace
+
+std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
+                                        std::string_view successLine, fileio::Reporter& reporter)
+{
+    fileio::InputFile input = fileio::openInputFile(name, false);
+    if (!input.stream) {
+        reporter.statusLine(failureLine);
+        // A file that is not there is told by its status line alone.
+        if (input.notRegular)
+            reporter.problem(name.string(), "is not a regular file; it was not read");
+        return std::nullopt;
+    }
+    reporter.statusLine(successLine);
+    return readOpenedFile(input, name, reporter);
+}
+
+std::optional<FileBuffer> loadWholeFile(const std::filesystem::path& name, fileio::Reporter& reporter)
+{
+    fileio::InputFile input = fileio::openInputFile(name, false);
+    if (!input.stream) {
+        reporter.problem(name.string(), input.notRegular ? std::string("is not a regular file; it was not read")
+                                                         : "cannot be opened: " + input.error.message());
+        return std::nullopt;
+    }
+    auto buffer = readOpenedFile(input, name, reporter);
+    if (buffer)
+        buffer->closeStream();
     return buffer;
 }
 

@@ -30,7 +30,7 @@ std::string argumentText(const Argument& argument)
     return std::string(text.begin(), text.end());
 }
 
-ParsedOptions parseOptions(const std::vector<Argument>& arguments, bool offersDryRun)
+ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOptions offered)
 {
     ParsedOptions parsed;
     Options& options = parsed.options;
@@ -40,8 +40,10 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, bool offersDr
             options.help = true;
         } else if (is(argument, "--version")) {
             options.version = true;
-        } else if (offersDryRun && (is(argument, "-n") || is(argument, "--dry-run"))) {
+        } else if (offered.dryRun && (is(argument, "-n") || is(argument, "--dry-run"))) {
             options.dryRun = true;
+        } else if (offered.undo && is(argument, "--undo")) {
+            options.undo = true;
         } else if (is(argument, "-C") || is(argument, "--folder")) {
             if (i + 1 == arguments.size())
                 parsed.usageError = "option '" + argumentText(argument) + "' needs a folder";

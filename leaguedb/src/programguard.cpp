@@ -101,7 +101,7 @@ std::vector<Argument> argumentsOf(int count, Argument::value_type** values)
 int runProgram(const ProgramDescription& program, const std::vector<Argument>& arguments,
                const std::function<int(const Options&)>& steps)
 {
-    const ParsedOptions parsed = parseOptions(arguments, program.offersDryRun);
+    const ParsedOptions parsed = parseOptions(arguments, program.offers);
     bool stepsRan = false;
     const int status = runGuarded(program.name, [&] {
         if (const auto answered = answerOptions(program, parsed))
@@ -109,7 +109,7 @@ int runProgram(const ProgramDescription& program, const std::vector<Argument>& a
         stepsRan = true;
         return steps(parsed.options);
     });
-    const bool waited = stepsRan && program.waitsAtItsEnd && !parsed.options.dryRun;
+    const bool waited = stepsRan && program.waitsAtItsEnd && !parsed.options.dryRun && !parsed.options.undo;
     if (keepsWindowOpen(status, processesOfThisConsole(), waited)) {
         std::cout << "Press Enter to close this window." << std::endl;
         std::cin.get();

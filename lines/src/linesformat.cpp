@@ -269,4 +269,20 @@ void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileB
         out << "No team's lines would change.\n";
 }
 
+std::size_t otherBytesDiffering(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after)
+{
+    const leaguedb::ByteReader old = before.reader();
+    const leaguedb::ByteReader now = after.reader();
+    const std::size_t longer = std::max(before.bytes.size(), after.bytes.size());
+    std::size_t differing = 0;
+    for (std::size_t offset = 0; offset < longer; ++offset) {
+        const bool inLinesBlock = offset < leaguedb::teamsFileMinimumSize &&
+                                  offset % leaguedb::teamRecordSize >= leaguedb::linesBlockOffset &&
+                                  offset % leaguedb::teamRecordSize < leaguedb::linesBlockOffset + leaguedb::linesBlockSize;
+        if (!inLinesBlock && old.u8(offset) != now.u8(offset))
+            ++differing;
+    }
+    return differing;
+}
+
 } // namespace lines

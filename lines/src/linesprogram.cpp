@@ -5,12 +5,15 @@
 #include "fileio/textoutput.h"
 #include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
+#include "lines/backups.h"
+#include "fileio/teststep.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,14 +25,11 @@ namespace {
 constexpr std::chrono::seconds lockPatience{5};
 
 constexpr const char* teamsName = "TEAMS.DB";
-constexpr const char* backupName = "TEAMS.DB.bak";
 constexpr const char* writeFailureLine = "Could not open TEAMS.DB for writing";
 constexpr const char* writeSuccessLine = "TEAMS.DB opened successfully for writing";
 constexpr const char* changedByAnother =
     "was changed by another program while this one ran; it was left as that program wrote it";
 constexpr const char* inUse = "is in use by another program; close the game and run again; nothing was changed";
-
-std::string backupLost() { return std::string("the backup of ") + teamsName + " could not be kept, so nothing was changed: "; }
 
 // True when TEAMS.DB on disk is still the file that was loaded: the same file,
 // untouched since (size, modification and change time), holding the bytes
@@ -56,6 +56,21 @@ bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffe
     return true;
 }
 
+// Why TEAMS.DB cannot be written as it stands, after the failure line.
+void reportNotWritable(const std::error_code& refused, fileio::Reporter& reporter)
+{
+    reporter.problem(teamsName, fileio::isInUse(refused)
+                                    ? std::string(inUse)
+                                    : "may not be written, so nothing was changed: " + refused.message());
+}
+
+void reportNoNewFile(const std::error_code& refused, fileio::Reporter& reporter)
+{
+    reporter.problem(teamsName, "no new file can be made in its folder, so it cannot be replaced safely; nothing was "
+                                "changed: " +
+                                    refused.message());
+}
+
 // The way TEAMS.DB gets its new content: a new file that replaces it, or its
 // own bytes written over where a new file would lose what it carries.
 enum class Way { replace, inPlace };
@@ -70,8 +85,7 @@ std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement
 {
     if (const std::error_code refused = fileio::checkWritable(teamsName)) {
         reporter.statusLine(writeFailureLine);
-        if (fileio::isInUse(refused))
-            reporter.problem(teamsName, inUse);
+        reportNotWritable(refused, reporter);
         return std::nullopt;
     }
     if (held.loaded.links > 1) {
@@ -80,9 +94,7 @@ std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement
     }
     if (const std::error_code refused = replacement.create(fileio::ContentMode::binary)) {
         reporter.statusLine(writeFailureLine);
-        reporter.problem(teamsName, "no new file can be made in its folder, so it cannot be replaced safely; nothing "
-                                    "was changed: " +
-                                        refused.message());
+        reportNoNewFile(refused, reporter);
         return std::nullopt;
     }
     reporter.statusLine(writeSuccessLine);
@@ -108,15 +120,10 @@ std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement
     return Way::replace;
 }
 
-// Writes the loaded TEAMS.DB whole to a new file that is to replace
-// TEAMS.DB.bak, flushed, with TEAMS.DB's access. False, with one problem line,
-// when it cannot.
+// Writes the loaded TEAMS.DB whole to a new backup, flushed, with TEAMS.DB's
+// access. False, with one problem line, when it cannot.
 bool writeBackup(const leaguedb::FileBuffer& asLoaded, fileio::FileReplacement& backup, fileio::Reporter& reporter)
 {
-    if (fileio::standingOf(backupName) == fileio::Standing::other) {
-        reporter.problem(backupName, backupLost() + "a folder or another thing that is no file stands in its place");
-        return false;
-    }
     std::error_code error = backup.create(fileio::ContentMode::binary);
     if (!error)
         error = backup.write(asLoaded.bytes);
@@ -125,7 +132,7 @@ bool writeBackup(const leaguedb::FileBuffer& asLoaded, fileio::FileReplacement& 
     if (!error)
         error = backup.flush();
     if (error)
-        reporter.problem(backupName, backupLost() + error.message());
+        reporter.problem(backupFolder.string(), backupNotKept(error.message()));
     return !error;
 }
 
@@ -135,10 +142,10 @@ bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& re
                      fileio::FileReplacement* backup, fileio::Reporter& reporter)
 {
     if (backup) {
+        const std::string backupName = backup->target().string();
         const fileio::Commit kept = backup->commit();
         if (!kept.replaced) {
-            reporter.problem(backupName, backupLost() + (fileio::isInUse(kept.error) ? std::string(inUse)
-                                                                                     : kept.error.message()));
+            reporter.problem(backupName, backupNotKept(kept.error.message()));
             return false;
         }
         if (kept.error)
@@ -147,8 +154,9 @@ bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& re
     }
     if (way == Way::inPlace) {
         if (const std::error_code error = fileio::writeInPlace(teamsName, held.teams.bytes)) {
-            reporter.problem(teamsName, std::string("could not be written in place") +
-                                            (backup ? "; TEAMS.DB.bak holds it as it was: " : ": ") +
+            reporter.problem(teamsName, "could not be written in place" +
+                                            (backup ? "; " + backup->target().string() + " holds it as it was: "
+                                                    : std::string(": ")) +
                                             error.message());
             return false;
         }
@@ -203,19 +211,32 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
     return held;
 }
 
-bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter)
+bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
+                  std::filesystem::path* keptAs)
 {
-    const std::vector<fileio::ReadFile> teamsFile{{teamsName, held.loaded}};
-    if (backup == Backup::keep && !fileio::checkNotAnInput(backupName, teamsFile, reporter)) {
+    // An import that changes no byte keeps no backup.
+    const bool keepsBackup = backup == Backup::keep && held.teams.bytes != asLoaded.bytes;
+    if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter)) {
         held.lock.release();
         return false;
     }
     fileio::removeLeftovers(teamsName);
-    fileio::removeLeftovers(backupName);
+    if (keepsBackup)
+        fileio::removeLeftoversIn(backupFolder, [](const std::filesystem::path& target) {
+            return isBackupName(target);
+        });
     fileio::FileReplacement replacement(teamsName);
-    fileio::FileReplacement backupFile(backupName);
     const auto way = startWriteBack(held, replacement, reporter);
-    bool written = way && (backup == Backup::none || writeBackup(asLoaded, backupFile, reporter));
+    bool written = way.has_value();
+    std::optional<fileio::FileReplacement> backupFile;
+    if (written && keepsBackup) {
+        written = prepareBackupFolder(FolderUse::make, reporter);
+        if (written) {
+            backupFile.emplace(newBackupName(std::time(nullptr)));
+            written = writeBackup(asLoaded, *backupFile, reporter);
+        }
+        fileio::stopAtStep("backup written");
+    }
     // The last look before the commit: another program's change is never undone.
     if (written && !stillAsLoaded(held.loaded, asLoaded)) {
         reporter.problem(teamsName, changedByAnother);
@@ -223,9 +244,35 @@ bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup 
     }
     held.lock.releaseBeforeReplace();
     if (written)
-        written = commitWriteBack(held, *way, replacement, backup == Backup::keep ? &backupFile : nullptr, reporter);
+        written = commitWriteBack(held, *way, replacement, backupFile ? &*backupFile : nullptr, reporter);
     held.lock.release();
+    if (written && keepsBackup) {
+        if (keptAs)
+            *keptAs = backupFile->target();
+        removeOldBackups(reporter);
+    }
     return written;
+}
+
+bool checkWriteBack(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup,
+                    fileio::Reporter& reporter)
+{
+    const bool keepsBackup = backup == Backup::keep && held.teams.bytes != asLoaded.bytes;
+    if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter))
+        return false;
+    if (const std::error_code refused = fileio::checkWritable(teamsName)) {
+        reporter.statusLine(writeFailureLine);
+        reportNotWritable(refused, reporter);
+        return false;
+    }
+    if (held.loaded.links <= 1) {
+        if (const std::error_code refused = fileio::checkCanCreateIn(fileio::finalTarget(teamsName).parent_path())) {
+            reporter.statusLine(writeFailureLine);
+            reportNoNewFile(refused, reporter);
+            return false;
+        }
+    }
+    return !keepsBackup || prepareBackupFolder(FolderUse::check, reporter);
 }
 
 void waitForOperator(std::istream& input) { input.get(); }

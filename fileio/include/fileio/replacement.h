@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -121,6 +122,11 @@ std::error_code writeInPlace(const std::filesystem::path& name, std::span<const 
 // the error says why not.
 std::error_code checkWritable(const std::filesystem::path& name);
 
+// Whether the running user may make a new file in `folder`, asked without
+// making one (a preview's look ahead); the error says why not. Where the
+// system cannot tell without trying (Windows), nothing.
+std::error_code checkCanCreateIn(const std::filesystem::path& folder);
+
 // True for an error that says another program holds the file open and will
 // not share it (only on Windows).
 bool isInUse(const std::error_code& error);
@@ -130,6 +136,9 @@ bool isInUse(const std::error_code& error);
 // without following links, named exactly "TARGET.tmp-" and 8 hex digits, that
 // no running program is still writing.
 void removeLeftovers(const std::filesystem::path& name);
+// The same in `folder`, for every target whose file name `isTarget` accepts.
+void removeLeftoversIn(const std::filesystem::path& folder,
+                       const std::function<bool(const std::filesystem::path& target)>& isTarget);
 
 // Ignores the signals that a write beyond the file size limit and a write to
 // a closed pipe raise, so that such a write fails with an error the program

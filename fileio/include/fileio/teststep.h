@@ -10,9 +10,10 @@ namespace fileio {
 // When the environment variable LEAGUETOOLS_TEST_STOP_AT names `step`, the
 // program stops itself there (SIGSTOP), as if suspended, until the test lets
 // it go on (SIGCONT); the first time it comes there only. Otherwise, and always on Windows, it does nothing. The
-// steps: "reading NAME" (opened, its identity taken, no byte read yet) and
+// steps: "reading NAME" (opened, its identity taken, no byte read yet),
 // "flushed NAME" (the new content of NAME whole on disk in its temporary
-// file, not yet in NAME's place).
+// file, not yet in NAME's place) and the lines programs' "backup written"
+// (the backup of TEAMS.DB flushed, just before the last look at TEAMS.DB).
 void stopAtStep(std::string_view step);
 
 } // namespace fileio

@@ -19,6 +19,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool dryRun = false;
+    bool undo = false;
     std::optional<std::filesystem::path> folder; // -C FOLDER, --folder FOLDER
 };
 
@@ -28,9 +29,15 @@ struct ParsedOptions {
     std::string usageError; // empty when the command line is good
 };
 
-// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER) and,
-// where the program offers it, -n/--dry-run. Anything else is a usage error.
-ParsedOptions parseOptions(const std::vector<Argument>& arguments, bool offersDryRun);
+// The options that a program offers beyond those that all three have.
+struct OfferedOptions {
+    bool dryRun = false; // -n, --dry-run
+    bool undo = false;   // --undo
+};
+
+// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER) and
+// those that the program offers. Anything else is a usage error.
+ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOptions offered);
 
 // An argument as UTF-8 text, for messages.
 std::string argumentText(const Argument& argument);

@@ -20,8 +20,8 @@ int runGuarded(std::string_view program, const std::function<int()>& steps);
 struct ProgramDescription {
     std::string_view name;
     std::string_view usage;      // the text of --help
-    bool offersDryRun = false;   // -n, --dry-run
-    bool waitsAtItsEnd = false;  // for the operator, except in a dry run
+    OfferedOptions offers;       // beyond those of all three
+    bool waitsAtItsEnd = false;  // for the operator, except in a dry run or an undo
 };
 
 // The whole run of a program from its command line, inside the guards: the

@@ -62,4 +62,8 @@ void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams);
 // that no team's lines would change.
 void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out);
 
+// How many bytes of two TEAMS.DB contents differ outside the 26 lines blocks
+// (a byte that only one of them holds counts as differing).
+std::size_t otherBytesDiffering(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after);
+
 } // namespace lines

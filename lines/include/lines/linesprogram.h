@@ -8,6 +8,7 @@
 #include "fileio/reporter.h"
 #include "leaguedb/filebuffer.h"
 
+#include <filesystem>
 #include <istream>
 #include <optional>
 
@@ -31,18 +32,28 @@ struct HeldTeams {
 enum class Locking { take, none };
 std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking locking = Locking::take);
 
-// Whether the write-back first keeps the TEAMS.DB it replaces as TEAMS.DB.bak.
+// Whether the write-back first keeps the TEAMS.DB it replaces in the folder
+// of backups (lines/backups.h): only when it changes at least one byte.
 enum class Backup { none, keep };
 
 // Puts `held.teams` back into TEAMS.DB whole, with its status line, and lets
 // the lock go. `asLoaded` is TEAMS.DB as it was loaded: with Backup::keep it
-// is kept as TEAMS.DB.bak first, and just before the replace TEAMS.DB must
-// still be that file, byte for byte and untouched, or nothing is replaced
-// (another program's change stays). TEAMS.DB is replaced by a new file, or,
-// where a new file could not carry its owner and group or the file has other
-// hard links, written in place once the backup is safe. What killed
+// is kept as a new backup first (its name then in `keptAs`, and the backups
+// beyond the newest 10 removed once all is done), and just before the replace
+// TEAMS.DB must still be that file, byte for byte and untouched, or nothing is
+// replaced (another program's change stays). TEAMS.DB is replaced by a new
+// file, or, where a new file could not carry its owner and group or the file
+// has other hard links, written in place once the backup is safe. What killed
 // write-backs left behind is removed first.
-bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter);
+bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
+                  std::filesystem::path* keptAs = nullptr);
+
+// What a preview checks in place of the write-back: everything putTeamsBack
+// would refuse before it writes (TEAMS.DB may be written, a new file can be
+// made beside it, the backup can be kept), with the same lines, and nothing
+// written or made.
+bool checkWriteBack(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup,
+                    fileio::Reporter& reporter);
 
 // Waits for one character (on a console, the Enter key); end of input ends the wait too.
 void waitForOperator(std::istream& input);

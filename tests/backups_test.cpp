@@ -1,0 +1,304 @@
+// The backups of TEAMS.DB: every import that changes TEAMS.DB keeps the file
+// it replaces in the folder "backups", the 10 newest stay, an operator's own
+// files are never touched, `lineimport --undo` puts the newest back (and can
+// itself be undone), and the preview refuses what the import refuses.
+
+#include "expected.h"
+#include "lines/linesformat.h"
+#include "programrun.h"
+#include "sampleleague/sampleleague.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using namespace fixtures;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BackupsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        league.writeTo(folder.data());
+        std::ostringstream exported;
+        lines::writeLinesText(leaguedb::FileBuffer(league.teams.bytes()), exported);
+        exportText = exported.str();
+    }
+
+    fs::path data(const std::string& name) const { return folder.data() / name; }
+    std::string teams() const { return readFile(data("TEAMS.DB")); }
+
+    // TEAMS.DB as an import of `value` into the first team's value 1 leaves it.
+    std::string teamsWith(int value) const
+    {
+        TeamsFile edited = league.teams;
+        edited.linesBlockByte(0, 0, static_cast<std::uint8_t>(value));
+        return {edited.bytes().begin(), edited.bytes().end()};
+    }
+
+    RunResult import(int value, const std::vector<std::string>& arguments = {})
+    {
+        std::string text = exportText;
+        text.replace(4, 1, std::to_string(value)); // the first team's value 1, 0 in the sample league
+        writeFile(data("importlines.txt"), text);
+        return runProgram(LINEIMPORT_PROGRAM, folder, "\n", "", "", arguments);
+    }
+    RunResult undo(const std::vector<std::string>& more = {})
+    {
+        std::vector<std::string> arguments{"--undo"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runProgram(LINEIMPORT_PROGRAM, folder, "", "", "", arguments);
+    }
+
+    // The files in the folder of backups, oldest first (their names sort so
+    // while no two come in the same second; a "-2" after them does not).
+    std::vector<std::string> backups() const
+    {
+        std::vector<std::string> names;
+        if (!fs::is_directory(data("backups")))
+            return names;
+        for (const auto& entry : fs::directory_iterator(data("backups")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return a.substr(0, 21) != b.substr(0, 21) ? a < b : a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        return names;
+    }
+    std::vector<std::string> backupContents() const
+    {
+        std::vector<std::string> contents;
+        for (const std::string& name : backups())
+            contents.push_back(readFile(data("backups") / name));
+        return contents;
+    }
+
+    const League league = sampleLeague();
+    const std::string original = std::string(league.teams.bytes().begin(), league.teams.bytes().end());
+    std::string exportText;
+    TempFolder folder;
+};
+
+bool isBackupName(const std::string& name)
+{
+    // TEAMS-YYYYMMDD-HHMMSS.DB, or with -N before ".DB"
+    if (name.size() < 24 || name.rfind("TEAMS-", 0) != 0 || name.substr(name.size() - 3) != ".DB" || name[14] != '-')
+        return false;
+    const std::string stamp = name.substr(6, 8) + name.substr(15, 6);
+    return std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           (name.size() == 24 || name[21] == '-');
+}
+
+TEST_F(BackupsTest, ImportKeepsTheFileItReplacesWithItsMode)
+{
+    fs::permissions(data("TEAMS.DB"), fs::perms(0640));
+    const auto mode = fs::status(data("TEAMS.DB")).permissions();
+    const RunResult result = import(9);
+    EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(teams(), teamsWith(9));
+    ASSERT_EQ(backups().size(), 1u);
+    EXPECT_TRUE(isBackupName(backups().front())) << backups().front();
+    EXPECT_EQ(backupContents(), std::vector<std::string>{original});
+    EXPECT_EQ(fs::status(data("backups") / backups().front()).permissions(), mode);
+}
+
+// Sequences of imports and undos, and what stands afterwards.
+struct Sequence {
+    const char* name;
+    std::vector<int> steps; // a value to import, or undoStep
+    int finalValue;         // TEAMS.DB as an import of this value leaves it (0: the original)
+    std::vector<int> backedUp; // the backups, oldest first, by the same measure
+};
+constexpr int undoStep = -1;
+
+void PrintTo(const Sequence& c, std::ostream* out) { *out << c.name; }
+
+class BackupSequenceTest : public BackupsTest, public ::testing::WithParamInterface<Sequence> {};
+
+TEST_P(BackupSequenceTest, EveryStepIsKept)
+{
+    for (int step : GetParam().steps) {
+        const RunResult result = step == undoStep ? undo() : import(step);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+    }
+    EXPECT_EQ(teams(), teamsWith(GetParam().finalValue));
+    std::vector<std::string> expected;
+    for (int value : GetParam().backedUp)
+        expected.push_back(teamsWith(value));
+    EXPECT_EQ(backupContents(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, BackupSequenceTest,
+    ::testing::Values(
+        // The same import twice changes nothing the second time: the original stays the newest backup.
+        Sequence{"SameImportTwiceThenUndo", {9, 9, undoStep}, 0, {0, 9}},
+        Sequence{"TwoImportsThenUndo", {9, 7, undoStep}, 9, {0, 9, 7}},
+        // An undo is kept like an import, so a second undo goes forward again.
+        Sequence{"ImportUndoUndo", {9, undoStep, undoStep}, 9, {0, 9, 0}},
+        Sequence{"ElevenImportsKeepTen", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackupsTest, UndoSaysWhatItPutBackAndWhatThatChanged)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    const std::string restored = "backups/" + backups().front();
+    // The game changes one byte of its own data since then.
+    std::string played = teams();
+    played.at(3) = static_cast<char>(played.at(3) + 1);
+    writeFile(data("TEAMS.DB"), played);
+    const std::string changes = "ALD: byte 1: 9 -> 0\n1 other byte of TEAMS.DB (the game's own data, played games "
+                                "among them) differs from the backup and goes back with it.\n";
+
+    const RunResult preview = undo({"-n"});
+    EXPECT_EQ(preview.out, linesReadLine + "Would put back " + restored + ":\n" + changes);
+    EXPECT_EQ(preview.err, "");
+    EXPECT_EQ(preview.exitStatus, 0);
+    EXPECT_EQ(teams(), played);
+    EXPECT_EQ(backups().size(), 1u);
+
+    const RunResult result = undo();
+    ASSERT_EQ(backups().size(), 2u);
+    EXPECT_EQ(result.out, linesReadLine + linesWriteLine + "Put back " + restored +
+                              "; the TEAMS.DB it replaced is kept as backups/" + backups().back() + ":\n" + changes);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(teams(), original);
+    EXPECT_EQ(backupContents(), (std::vector<std::string>{original, played}));
+}
+
+TEST_F(BackupsTest, UndoWithoutABackupChangesNothing)
+{
+    for (const std::vector<std::string>& more : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
+        const RunResult result = undo(more);
+        EXPECT_EQ(result.out, linesReadLine);
+        EXPECT_EQ(result.err, "lineimport: backups: holds no backup of TEAMS.DB to go back to; nothing was changed\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(teams(), original);
+        EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB"}));
+    }
+}
+
+// An operator's own TEAMS.DB.bak, and files of theirs in the folder of
+// backups, outlive any number of imports.
+TEST_F(BackupsTest, OperatorsOwnFilesAreNeverTouched)
+{
+    writeFile(data("TEAMS.DB.bak"), "my backup of last season");
+    fs::create_directory(data("backups"));
+    writeFile(data("backups") / "notes.txt", "keep these");
+    writeFile(data("backups") / "TEAMS-before-the-trade.DB", "my copy");
+    fs::create_directory(data("backups") / "TEAMS-20200101-000000.DB"); // a folder of the pattern
+    for (int value = 1; value <= 11; ++value)
+        ASSERT_EQ(import(value).exitStatus, 0);
+    EXPECT_EQ(readFile(data("TEAMS.DB.bak")), "my backup of last season");
+    EXPECT_EQ(readFile(data("backups") / "notes.txt"), "keep these");
+    EXPECT_EQ(readFile(data("backups") / "TEAMS-before-the-trade.DB"), "my copy");
+    EXPECT_TRUE(fs::is_directory(data("backups") / "TEAMS-20200101-000000.DB"));
+    std::size_t ours = 0;
+    for (const std::string& name : backups())
+        ours += isBackupName(name) && fs::is_regular_file(data("backups") / name);
+    EXPECT_EQ(ours, 10u);
+    EXPECT_EQ(backups().size(), 13u);
+}
+
+// TEAMS.DB made a link to one of its backups (an undo by hand): an import
+// would write the backup itself.
+TEST_F(BackupsTest, TeamsThatIsOneOfItsBackupsIsRefused)
+{
+    SKIP_ON_WINDOWS("no symlinks for an ordinary user");
+    fs::create_directory(data("backups"));
+    fs::rename(data("TEAMS.DB"), data("backups") / "TEAMS-20260101-120000.DB");
+    fs::create_symlink(fs::path("backups") / "TEAMS-20260101-120000.DB", data("TEAMS.DB"));
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
+        const RunResult result = import(9, arguments);
+        EXPECT_EQ(result.out, linesReadLine);
+        EXPECT_EQ(result.err, "lineimport: backups/TEAMS-20260101-120000.DB: is the same file as TEAMS.DB; nothing "
+                              "was written\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(readFile(data("backups") / "TEAMS-20260101-120000.DB"), original);
+        EXPECT_EQ(backups(), std::vector<std::string>{"TEAMS-20260101-120000.DB"});
+    }
+}
+
+// Whatever stops the import before it writes stops its preview the same way.
+TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
+{
+#ifdef _WIN32
+    const std::string asUser;
+#else
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const bool canChangeUser = asUser.empty() || ::access("/usr/bin/setpriv", X_OK) == 0;
+#endif
+    struct Case {
+        const char* name;
+        bool needsAnotherUser;
+        void (*prepare)(const fs::path& data);
+        std::string err;
+    };
+    const std::string notKept = "the backup of TEAMS.DB could not be kept, so nothing was changed: ";
+    std::vector<Case> cases{
+        {"a file where the folder of backups goes", false,
+         [](const fs::path& data) { writeFile(data / "backups", "not a folder"); },
+         "lineimport: backups: " + notKept + "a file stands where the folder of backups goes\n"},
+#ifndef _WIN32
+        {"a link where the folder of backups goes", false,
+         [](const fs::path& data) {
+             fs::create_directory(data.parent_path() / "elsewhere");
+             fs::create_symlink(data.parent_path() / "elsewhere", data / "backups");
+         },
+         "lineimport: backups: " + notKept + "a link stands where the folder of backups goes\n"},
+        {"a read-only folder of backups", true,
+         [](const fs::path& data) {
+             fs::create_directory(data / "backups");
+             fs::permissions(data / "backups", fs::perms(0555));
+         },
+         "lineimport: backups: " + notKept + reason(std::errc::permission_denied) + "\n"},
+        {"a folder that accepts no new file", true,
+         [](const fs::path& data) { fs::permissions(data, fs::perms(0555)); },
+         "lineimport: TEAMS.DB: no new file can be made in its folder, so it cannot be replaced safely; nothing was "
+         "changed: " + reason(std::errc::permission_denied) + "\n"},
+#endif
+        {"a read-only TEAMS.DB", true, [](const fs::path& data) { fs::permissions(data / "TEAMS.DB", fs::perms(0444)); },
+         "lineimport: TEAMS.DB: may not be written, so nothing was changed: " + reason(std::errc::permission_denied) +
+             "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+#ifndef _WIN32
+        if (c.needsAnotherUser && !canChangeUser)
+            continue;
+#endif
+        TempFolder fresh;
+        league.writeTo(fresh.data());
+        fs::permissions(fresh.data(), fs::perms::all);
+        fs::permissions(fresh.data() / "TEAMS.DB", fs::perms(0666)); // writable by the other user too
+        std::string text = exportText;
+        text.replace(4, 1, "9");
+        writeFile(fresh.data() / "importlines.txt", text);
+        c.prepare(fresh.data());
+        const std::string launcher = c.needsAnotherUser ? asUser : "";
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-n"}, std::vector<std::string>{}}) {
+            const RunResult result = runProgram(LINEIMPORT_PROGRAM, fresh, "\n", "", launcher, arguments);
+            EXPECT_EQ(result.err, c.err) << (arguments.empty() ? "the import" : "the preview");
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(readFile(fresh.data() / "TEAMS.DB"), original);
+        }
+        fs::permissions(fresh.data(), fs::perms::all);
+        std::error_code ignored;
+        fs::permissions(fresh.data() / "backups", fs::perms::all, ignored);
+        fs::permissions(fresh.data() / "TEAMS.DB", fs::perms(0666));
+    }
+}
+
+} // namespace
