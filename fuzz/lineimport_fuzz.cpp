@@ -1,16 +1,16 @@
 // The lines import on arbitrary importlines.txt bytes over a fixture TEAMS.DB:
-// a text is refused exactly when its fields do not fall one team a line, and
-// otherwise only the 26 lines blocks ever change, each byte from the field at
-// its place.
+// a text is refused exactly when the plain rule below says its values would
+// land elsewhere than they stand, and otherwise only the 26 lines blocks ever
+// change, each byte from the field at its place.
 
 #include "fuzzinput.h"
 #include "leaguedb/teamdb.h"
 #include "lines/linesformat.h"
 #include "sampleleague/sampleleague.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,21 +30,27 @@ std::int32_t referenceValue(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool isLineEndByte(char c) { return c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 bool isBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
 }
 
-// The fields as plain text, and whether they fall one team a line, found the
-// simple way: the whole text cut at every ":" first, then each piece looked at.
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\n\v\f\r") + 1 - first);
+}
+
+// The fields as plain text, and whether the import may read them, found the
+// simple way: the whole text cut at every ":" first, then the rule on the pieces.
 struct ReferenceCut {
     std::vector<std::string> pieces;
-    bool oneTeamALine = true;
+    bool readable = true;
 };
 
-ReferenceCut referenceCut(const std::string& text)
+ReferenceCut referenceCut(const std::string& text, const lines::TeamAbbreviations& teams)
 {
     ReferenceCut cut;
     std::size_t start = 0;
@@ -57,25 +63,21 @@ ReferenceCut referenceCut(const std::string& text)
             break;
         start = colon + 1;
     }
-    bool lastEndedByInput = endedByInput;
-    if (endedByInput && isBlank(cut.pieces.back())) {
+    if (endedByInput && isBlank(cut.pieces.back()))
         cut.pieces.pop_back(); // white space at the end of the input is no field
-        lastEndedByInput = false;
+    // The rule: no UTF-16 mark; every team from the second on starts a line or
+    // is marked as itself; no 49th value after the last team's 48th; no field missing.
+    cut.readable = text.rfind("\xFF\xFE", 0) != 0 && text.rfind("\xFE\xFF", 0) != 0;
+    for (std::size_t team = 1; team * lines::fieldsPerLine < cut.pieces.size(); ++team) {
+        const std::string& first = cut.pieces[team * lines::fieldsPerLine];
+        const bool startsALine = std::any_of(first.begin(), first.end(), isLineEndByte);
+        cut.readable = cut.readable && (startsALine || trimmed(first) == trimmed(teams.at(team)));
     }
-    for (std::size_t field = 0; field < cut.pieces.size(); ++field) {
-        const std::string& piece = cut.pieces[field];
-        const bool last = lastEndedByInput && field + 1 == cut.pieces.size();
-        const std::size_t lineEnd = piece.find_first_of("\n\r");
-        const std::size_t firstText = piece.find_first_not_of(" \t\v\f");
-        if (field % lines::fieldsPerLine == 0)
-            cut.oneTeamALine =
-                cut.oneTeamALine && (field == 0 || (firstText != std::string::npos && isLineEnd(piece[firstText])));
-        else if (lineEnd != std::string::npos)
-            cut.oneTeamALine = cut.oneTeamALine && last && isBlank(piece.substr(lineEnd));
-    }
+    cut.readable = cut.readable && cut.pieces.size() == lines::linesFieldCount;
     if (!endedByInput && cut.pieces.size() == lines::linesFieldCount) {
         const std::string rest = text.substr(start);
-        cut.oneTeamALine = cut.oneTeamALine && isBlank(rest.substr(0, rest.find_first_of("\n\r")));
+        const auto lineEnd = std::find_if(rest.begin(), rest.end(), isLineEndByte);
+        cut.readable = cut.readable && std::find(rest.begin(), lineEnd, ':') == lineEnd;
     }
     return cut;
 }
@@ -97,17 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return teams.appendBytes({0x0D, 0x0A, 0x1A, 0xFF}).bytes();
     }();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::istringstream in(text);
-    const lines::FieldTable fields = lines::readLinesFields(in);
+    static const lines::TeamAbbreviations abbreviations = lines::abbreviationsOf(leaguedb::FileBuffer(original));
+    const lines::FieldTable fields = lines::readLinesFields(text, abbreviations);
 
-    const ReferenceCut cut = referenceCut(text);
-    check(fields.fault.empty() == cut.oneTeamALine, "a text is refused exactly when it breaks one team a line");
+    const ReferenceCut cut = referenceCut(text, abbreviations);
+    check(fields.fault.empty() == cut.readable, "a text is refused exactly when the rule says so");
     if (!fields.fault.empty())
         return 0; // the import refuses it and changes nothing
     const std::vector<std::string>& pieces = cut.pieces;
     check(fields.count == pieces.size(), "the fields are the text between the colons");
-    if (fields.count < lines::linesFieldCount)
-        return 0; // the import refuses a short file and changes nothing
 
     leaguedb::FileBuffer teams(original);
     lines::storeLinesFields(fields, teams);

@@ -1,6 +1,7 @@
 // Export then import of any TEAMS.DB of at least 26 records gives it back
-// byte for byte, so long as no abbreviation holds a ":"; an export whose
-// abbreviation holds one breaks its line's field count and is refused.
+// byte for byte, so long as no abbreviation holds a ":" (that moves the
+// fields; the lineimport target checks how such a text is read) and the
+// first does not start like a UTF-16 byte-order mark (such a text is refused).
 
 #include "fuzzinput.h"
 #include "leaguedb/teamdb.h"
@@ -22,10 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         colonInAbbreviation =
             colonInAbbreviation || leaguedb::teamAbbreviation(original, team).value_or("").find(':') != std::string::npos;
 
-    std::istringstream in(exported.str());
-    const lines::FieldTable fields = lines::readLinesFields(in);
-    if (colonInAbbreviation) {
-        check(!fields.fault.empty(), "an export with a \":\" in an abbreviation is refused");
+    if (colonInAbbreviation)
+        return 0;
+    const lines::FieldTable fields = lines::readLinesFields(exported.str(), lines::abbreviationsOf(original));
+    const std::string first = leaguedb::teamAbbreviation(original, 0).value_or("");
+    if (first.rfind("\xFF\xFE", 0) == 0 || first.rfind("\xFE\xFF", 0) == 0) {
+        check(!fields.fault.empty(), "a text that starts like UTF-16 is refused");
         return 0;
     }
     check(fields.fault.empty() && fields.count == lines::linesFieldCount, "an export holds every field");

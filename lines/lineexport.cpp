@@ -36,7 +36,18 @@ bool exportLines(fileio::Reporter& reporter)
     return lines::putTeamsBack(*held, held->teams, lines::Backup::none, reporter);
 }
 
+// Shows the lines as a table on the console: no lock, no file written.
+bool showLinesTable(fileio::Reporter& reporter)
+{
+    const auto held = lines::loadTeamsForLines(reporter, lines::Locking::none);
+    if (!held)
+        return false;
+    lines::writeLinesTable(held->teams, reporter.console());
+    return true;
+}
+
 constexpr std::string_view usage = R"(Usage: lineexport [-C FOLDER]
+       lineexport --table [-C FOLDER]
 Writes every team's lines to exportlines.txt, for editing.
 
 In the game's data folder it reads TEAMS.DB, writes the lines data of its 26
@@ -45,6 +56,10 @@ each followed by ":"), puts TEAMS.DB back unchanged, and waits for Enter.
 Copy exportlines.txt to importlines.txt, edit it, and run lineimport.
 
 Options:
+      --table          show every team's lines as a table to read them by
+                       (values numbered 1 to 48 as in a line of the file;
+                       41 to 48 are the box score's excluded skater slots),
+                       and write nothing, take no lock, not wait
   -C, --folder FOLDER  work in that data folder instead of the current one
   -h, --help           show this text and end
       --version        show the program's version and end
@@ -58,10 +73,15 @@ which), 2 for a command line it does not understand.
 
 LEAGUE_PROGRAM_MAIN
 {
-    const leaguedb::ProgramDescription program{.name = "lineexport", .usage = usage, .offers = {}, .waitsAtItsEnd = true};
+    const leaguedb::ProgramDescription program{.name = "lineexport",
+                                               .usage = usage,
+                                               .offers = {.dryRun = false, .undo = false, .quiet = false, .table = true},
+                                               .waitsAtItsEnd = true};
     return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
-                                [](const leaguedb::Options&) {
+                                [](const leaguedb::Options& options) {
                                     fileio::Reporter reporter("lineexport", std::cout, std::cerr);
+                                    if (options.table)
+                                        return showLinesTable(reporter) && !reporter.failed() ? 0 : 1;
                                     const bool putBack = exportLines(reporter);
                                     lines::waitForOperator(std::cin);
                                     return putBack && !reporter.failed() ? 0 : 1;

@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <istream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <iostream>
@@ -19,60 +23,104 @@
 
 namespace {
 
-// Every field, or nothing: a lines block byte is only written from a field
-// that was read.
-std::optional<lines::FieldTable> readImportFile(fileio::Reporter& reporter)
+constexpr const char* importName = "importlines.txt";
+constexpr std::size_t warningsShown = 10;
+constexpr std::size_t changesShown = 20;
+
+// The whole text of importlines.txt, read in text mode (CR LF reads as a line
+// feed); nothing, with one problem line, when it cannot be read.
+std::optional<std::string> readImportText(fileio::Reporter& reporter)
 {
-    fileio::InputFile input = fileio::openInputFile("importlines.txt", true); // CR LF reads as a line feed
+    fileio::InputFile input = fileio::openInputFile(importName, true);
     if (!input.stream) {
-        reporter.problem("importlines.txt", input.notRegular
-                                                ? "is not a regular file; TEAMS.DB was left unchanged"
-                                                : "cannot be opened; TEAMS.DB was left unchanged: " +
-                                                      input.error.message());
+        reporter.problem(importName, input.notRegular ? "is not a regular file; TEAMS.DB was left unchanged"
+                                                      : "cannot be opened; TEAMS.DB was left unchanged: " +
+                                                            input.error.message());
         return std::nullopt;
     }
     fileio::InputFileBuffer source(input.stream.get());
-    std::istream in(&source);
-    lines::FieldTable fields = lines::readLinesFields(in);
+    std::string text(std::istreambuf_iterator<char>(&source), {});
     if (source.readError() != 0) {
-        reporter.problem("importlines.txt", "cannot be read; TEAMS.DB was left unchanged: " +
-                                                fileio::systemReason(source.readError()));
+        reporter.problem(importName,
+                         "cannot be read; TEAMS.DB was left unchanged: " + fileio::systemReason(source.readError()));
         return std::nullopt;
     }
+    return text;
+}
+
+// Every field, or nothing: a lines block byte is only written from a field
+// that was read, and a text whose values would land elsewhere than the
+// operator sees them is refused. What looks like a slip is told, unless the
+// run is to be quiet.
+std::optional<lines::FieldTable> readImportFile(const leaguedb::FileBuffer& teams, bool quiet,
+                                                fileio::Reporter& reporter)
+{
+    const auto text = readImportText(reporter);
+    if (!text)
+        return std::nullopt;
+    lines::FieldTable fields = lines::readLinesFields(*text, lines::abbreviationsOf(teams));
     if (!fields.fault.empty()) {
-        reporter.problem("importlines.txt", fields.fault + "; TEAMS.DB was left unchanged");
+        reporter.problem(importName, fields.fault + "; TEAMS.DB was left unchanged");
         return std::nullopt;
     }
-    if (fields.count < lines::linesFieldCount) {
-        reporter.problem("importlines.txt", "the file ends after " + std::to_string(fields.count) + " of its " +
-                                                std::to_string(lines::linesFieldCount) +
-                                                " fields; TEAMS.DB was left unchanged");
-        return std::nullopt;
+    if (!quiet) {
+        for (std::size_t at = 0; at < std::min(fields.warnings.size(), warningsShown); ++at)
+            reporter.warning(importName, fields.warnings[at]);
+        if (fields.warnings.size() > warningsShown)
+            reporter.warning(importName, "and " + std::to_string(fields.warnings.size() - warningsShown) + " more");
     }
     return fields;
+}
+
+// After a real import: how many values of how many teams changed, the first
+// changes, and where the TEAMS.DB they replaced was kept.
+void summarizeImport(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after,
+                     const std::filesystem::path& keptAs, fileio::Reporter& reporter)
+{
+    const std::vector<lines::ValueChange> changes = lines::linesChanges(before, after);
+    if (changes.empty()) {
+        reporter.summary("No team's lines changed.\n");
+        return;
+    }
+    std::size_t teams = 0;
+    for (std::size_t at = 0; at < changes.size(); ++at)
+        teams += at == 0 || changes[at].team != changes[at - 1].team;
+    std::ostringstream text;
+    text << (changes.size() == 1 ? "1 value" : std::to_string(changes.size()) + " values") << " of "
+         << (teams == 1 ? "1 team" : std::to_string(teams) + " teams") << " changed";
+    if (!keptAs.empty())
+        text << "; the TEAMS.DB they replaced is kept as " << keptAs.generic_string();
+    text << ":\n";
+    lines::writeChanges(changes, before, text, "  ", changesShown);
+    reporter.summary(text.str());
 }
 
 // Imports under the lock of TEAMS.DB, which is let go before the wait; the
 // file it replaces is kept in the folder of backups first. A dry run takes no
 // lock, makes the checks the import would make before it writes, writes
 // nothing and prints what the import would change.
-bool importLines(fileio::Reporter& reporter, bool dryRun)
+bool importLines(fileio::Reporter& reporter, const leaguedb::Options& options)
 {
-    auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
+    auto held = lines::loadTeamsForLines(reporter, options.dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
         return false;
-    const auto fields = readImportFile(reporter);
+    const auto fields = readImportFile(held->teams, options.quiet, reporter);
     if (!fields)
         return false;
     const leaguedb::FileBuffer loaded(held->teams.bytes);
     lines::storeLinesFields(*fields, held->teams);
-    if (dryRun) {
+    if (options.dryRun) {
         if (!lines::checkWriteBack(*held, loaded, lines::Backup::keep, reporter))
             return false;
         lines::writeLinesChanges(loaded, held->teams, reporter.console());
         return true;
     }
-    return lines::putTeamsBack(*held, loaded, lines::Backup::keep, reporter);
+    std::filesystem::path keptAs;
+    if (!lines::putTeamsBack(*held, loaded, lines::Backup::keep, reporter, &keptAs))
+        return false;
+    if (!options.quiet)
+        summarizeImport(loaded, held->teams, keptAs, reporter);
+    return true;
 }
 
 // What putting `restored` in the place of `current` changes: the lines team by
@@ -132,14 +180,24 @@ bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
     return true;
 }
 
-constexpr std::string_view usage = R"(Usage: lineimport [-n] [-C FOLDER]
+constexpr std::string_view usage = R"(Usage: lineimport [-n] [-q] [-C FOLDER]
        lineimport --undo [-n] [-C FOLDER]
 Writes the lines of importlines.txt into TEAMS.DB.
 
 In the game's data folder it reads TEAMS.DB and importlines.txt (the format
-of exportlines.txt: one line a team, the abbreviation, then 48 values, each
-followed by ":"). It refuses a file whose lines do not hold one team each,
-naming the first wrong line. It writes the new TEAMS.DB and waits for Enter.
+of exportlines.txt: one line a team, its abbreviation, then its values 1 to
+48, each followed by ":"), writes the new TEAMS.DB, tells on standard error
+what changed, and waits for Enter.
+
+Fields are counted across the whole file. It refuses, naming the first wrong
+line, a file in which a value was lost or added (a team from the second on
+that does not start a line, unless it is the right team joined onto the line
+before), a 49th value on the last line, a file that ends too soon, and a
+UTF-16 ("Unicode") file. Notes after a line's last ":", wrapped lines and
+anything after the last line are fine. It warns about what looks like a slip
+and stores what the file says: a value with no number (0 is stored), text
+after a value's digits, a number outside 0 to 255 (the byte it becomes), a
+line marked with another team's abbreviation, lines after the 26th.
 
 Backups: an import that changes TEAMS.DB first keeps the TEAMS.DB it
 replaces in the folder "backups" beside it, as TEAMS-YYYYMMDD-HHMMSS.DB (the
@@ -149,9 +207,10 @@ copy a backup over TEAMS.DB by hand (on Windows copy it: a rename fails
 while TEAMS.DB is there).
 
 Options:
-  -n, --dry-run        show what the import would change, team by team, and
-                       change nothing (no backup, no wait); it refuses what
-                       the import would refuse
+  -n, --dry-run        show what the import would change, team by team, with
+                       its warnings, and change nothing (no backup, no wait);
+                       it refuses what the import would refuse
+  -q, --quiet          no warnings and no summary of the changes (errors stay)
       --undo           put back the newest backup, keeping the TEAMS.DB it
                        replaces as a backup too (so a second --undo goes
                        forward again), and say what that changed; reads no
@@ -161,9 +220,9 @@ Options:
       --version        show the program's version and end
 
 Exit status: 0 when the lines were imported or the backup put back (or,
-with -n, could be), 1 when a file was missing, damaged or in use, there was
-no backup, or TEAMS.DB or its backup could not be written (standard error
-says which), 2 for a command line it does not understand.
+with -n, could be), warnings or not; 1 when a file was missing, damaged or
+in use, there was no backup, or TEAMS.DB or its backup could not be written
+(standard error says which); 2 for a command line it does not understand.
 )";
 
 } // namespace
@@ -171,14 +230,14 @@ says which), 2 for a command line it does not understand.
 LEAGUE_PROGRAM_MAIN
 {
     const leaguedb::ProgramDescription program{
-        .name = "lineimport", .usage = usage, .offers = {.dryRun = true, .undo = true}, .waitsAtItsEnd = true};
+        .name = "lineimport", .usage = usage, .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false}, .waitsAtItsEnd = true};
     return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
                                 [](const leaguedb::Options& options) {
                                     fileio::Reporter reporter("lineimport", std::cout, std::cerr);
                                     const bool imported = options.undo ? undoLastChange(reporter, options.dryRun)
-                                                                       : importLines(reporter, options.dryRun);
+                                                                       : importLines(reporter, options);
                                     // A preview or an undo, run from a terminal to be read there, does not wait.
-                                    if (!options.dryRun && !options.undo)
+                                    if (!options.skipsTheWait())
                                         lines::waitForOperator(std::cin);
                                     return imported && !reporter.failed() ? 0 : 1;
                                 });

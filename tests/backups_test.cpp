@@ -104,10 +104,12 @@ TEST_F(BackupsTest, ImportKeepsTheFileItReplacesWithItsMode)
     const auto mode = fs::status(data("TEAMS.DB")).permissions();
     const RunResult result = import(9);
     EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
-    EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(teams(), teamsWith(9));
     ASSERT_EQ(backups().size(), 1u);
+    // What changed, and where the file it replaced went.
+    EXPECT_EQ(result.err, "lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as backups/" +
+                              backups().front() + ":\n  ALD: value 1: 0 -> 9\n");
     EXPECT_TRUE(isBackupName(backups().front())) << backups().front();
     EXPECT_EQ(backupContents(), std::vector<std::string>{original});
     EXPECT_EQ(fs::status(data("backups") / backups().front()).permissions(), mode);
@@ -158,7 +160,7 @@ TEST_F(BackupsTest, UndoSaysWhatItPutBackAndWhatThatChanged)
     std::string played = teams();
     played.at(3) = static_cast<char>(played.at(3) + 1);
     writeFile(data("TEAMS.DB"), played);
-    const std::string changes = "ALD: byte 1: 9 -> 0\n1 other byte of TEAMS.DB (the game's own data, played games "
+    const std::string changes = "ALD: value 1: 9 -> 0\n1 other byte of TEAMS.DB (the game's own data, played games "
                                 "among them) differs from the backup and goes back with it.\n";
 
     const RunResult preview = undo({"-n"});

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <chrono>
@@ -35,6 +36,7 @@ namespace {
 const std::string& readLine = linesReadLine;
 const std::string& writeLine = linesWriteLine;
 const std::string bothStatusLines = readLine + writeLine;
+const std::string noChange = "lineimport: No team's lines changed.\n";
 
 std::string abbreviationOf(int team) { return "T" + std::string(team < 10 ? "0" : "") + std::to_string(team); }
 
@@ -75,7 +77,10 @@ protected:
     static std::string asText(const TeamsFile& teams) { return {teams.bytes().begin(), teams.bytes().end()}; }
 
     RunResult runExport(const std::string& setup = "") { return runProgram(LINEEXPORT_PROGRAM, folder, "\n", setup); }
-    RunResult runImport(const std::string& setup = "") { return runProgram(LINEIMPORT_PROGRAM, folder, "\n", setup); }
+    RunResult runImport(const std::string& setup = "", const std::vector<std::string>& arguments = {})
+    {
+        return runProgram(LINEIMPORT_PROGRAM, folder, "\n", setup, "", arguments);
+    }
 
     TempFolder folder;
 };
@@ -120,7 +125,7 @@ TEST_F(LinesRunTest, UnchangedExportImportsBackByteForByte)
         writeFile(folder.data() / "importlines.txt", text);
         const RunResult result = runImport();
         EXPECT_EQ(result.out, bothStatusLines);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, noChange);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(teamsFile(), asText(teams));
     }
@@ -139,10 +144,20 @@ TEST_F(LinesRunTest, AbbreviationsWithLineEndBytesRoundTrip)
     writeFile(folder.data() / "importlines.txt", readFile(folder.data() / "exportlines.txt"));
     const RunResult result = runImport();
     EXPECT_EQ(result.out, bothStatusLines);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, noChange);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(teamsFile(), asText(teams));
 }
+
+// Where line `line` (from 1) of a text starts, and where its first value does.
+std::size_t lineStart(const std::string& text, int line)
+{
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i)
+        start = text.find('\n', start) + 1;
+    return start;
+}
+std::size_t firstValue(const std::string& text, int line) { return lineStart(text, line) + 4; }
 
 // An import text in the export's shape: every value field of team t holds
 // `value(t, i)`, and `abbreviation(t)` stands first.
@@ -168,30 +183,40 @@ TeamsFile withPlainValues(TeamsFile teams)
     return teams;
 }
 
-// What one field's text stores.
+// The league with the values of importText(plainValue) already, and every
+// line of that text marked as its own team.
+TeamsFile plainLeague() { return withPlainValues(linesLeague()).abbreviation(2, "T02"); }
+
+// What one field's text stores, and the warning it gets (after "value N: ").
 struct FieldCase {
     std::string text;
     std::uint8_t stored;
+    std::string warning;
 };
 
-const std::array<FieldCase, 16> fieldCases{{
-    {"300", 44},
-    {"-1", 255},
-    {"256", 0},
-    {"", 0},
-    {"   12", 12},
-    {"\t\v\f 13", 13},
-    {"14abc", 14},
-    {"+15", 15},
-    {"- 5", 0},
-    {"--5", 0},
-    {"abc", 0},
-    {"2147483647", 255},
-    {"-2147483648", 0},
-    {"99999999999999999999", 255},  // beyond the 32-bit range: 2147483647
-    {"-99999999999999999999", 0},   // -2147483648
-    {"7 8", 7},
-}};
+const std::vector<FieldCase> fieldCases{
+    {"300", 44, "\"300\" is stored as 44"},
+    {"-1", 255, "\"-1\" is stored as 255"},
+    {"256", 0, "\"256\" is stored as 0"},
+    {"2555", 251, "\"2555\" is stored as 251"},
+    {"", 0, "is empty; 0 is stored"},
+    {"   12", 12, ""},
+    {"\t\v\f 13 \t", 13, ""},
+    {"14abc", 14, "\"14abc\" is read as 14; what follows its digits is not read"},
+    {"1O", 1, "\"1O\" is read as 1; what follows its digits is not read"},
+    {"1.5", 1, "\"1.5\" is read as 1; what follows its digits is not read"},
+    {"0x10", 0, "\"0x10\" is read as 0; what follows its digits is not read"},
+    {"7 8", 7, "\"7 8\" is read as 7; what follows its digits is not read"},
+    {"+15", 15, ""},
+    {"- 5", 0, "\"- 5\" holds no number; 0 is stored"},
+    {"--5", 0, "\"--5\" holds no number; 0 is stored"},
+    {"O3", 0, "\"O3\" holds no number; 0 is stored"},
+    {"abc", 0, "\"abc\" holds no number; 0 is stored"},
+    {"2147483647", 255, "\"2147483647\" is stored as 255"},
+    {"-2147483648", 0, "\"-2147483648\" is stored as 0"},
+    {"99999999999999999999", 255, "\"99999999999999999999\" is stored as 255"}, // counts as 2147483647
+    {"-99999999999999999999", 0, "\"-99999999999999999999\" is stored as 0"},  // and -2147483648
+};
 
 TEST_F(LinesRunTest, EachFieldStoresTheLowByteOfItsNumber)
 {
@@ -210,78 +235,230 @@ TEST_F(LinesRunTest, EachFieldStoresTheLowByteOfItsNumber)
     TeamsFile expected = withPlainValues(teams);
     for (std::size_t i = 0; i < fieldCases.size(); ++i)
         expected.linesBlockByte(5, i, fieldCases.at(i).stored);
-    const RunResult result = runImport();
+    const RunResult result = runImport("", {"--quiet"});
     EXPECT_EQ(result.out, bothStatusLines);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(teamsFile(), asText(expected));
 }
 
-// The number the import takes from one field's text.
-std::int32_t fieldValue(const std::string& text)
+// Each value text as the import reads it, and the one warning it gets: the
+// byte stored is the design's, the warning only says what looks like a slip.
+TEST(LinesFormat, EachValueTextIsReadAndWarnedAbout)
 {
-    std::istringstream in(text + ":");
-    return lines::readLinesFields(in).values.at(0);
+    const lines::TeamAbbreviations teams = lines::abbreviationsOf(leaguedb::FileBuffer(plainLeague().bytes()));
+    for (const FieldCase& c : fieldCases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = importText([](int, int i) { return plainValue(5, i); });
+        std::string edited = text;
+        const std::size_t first = lineStart(edited, 6) + 4; // team 5's value 1
+        edited.replace(first, edited.find(':', first) - first, c.text);
+        const lines::FieldTable fields = lines::readLinesFields(edited, teams);
+        EXPECT_EQ(fields.fault, "");
+        EXPECT_EQ(static_cast<std::uint8_t>(fields.values.at(5 * 49 + 1) & 0xFF), c.stored);
+        EXPECT_EQ(fields.warnings, c.warning.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{"line 6, team T05, value 1: " + c.warning});
+    }
+    EXPECT_EQ(lines::fieldValue("99999999999"), 2147483647);
+    EXPECT_EQ(lines::fieldValue("-2147483649"), -2147483647 - 1);
+    EXPECT_EQ(lines::fieldValue("\n-42x"), -42);
 }
 
-TEST(LinesFormat, FieldValueByTheFourSteps)
-{
-    for (const FieldCase& c : fieldCases)
-        EXPECT_EQ(static_cast<std::uint8_t>(fieldValue(c.text) & 0xFF), c.stored) << c.text;
-    EXPECT_EQ(fieldValue("99999999999"), 2147483647);
-    EXPECT_EQ(fieldValue("-2147483649"), -2147483647 - 1);
-    EXPECT_EQ(fieldValue("\n-42x"), -42);
-}
-
-// How the whole text is cut into fields.
+// Shapes of the whole text that the import reads as the operator sees them:
+// every value lands where it stands, with the warnings given.
 struct TextCase {
     const char* name;
     std::string (*edit)(std::string text);
-    void (*expect)(TeamsFile& teams);
+    std::vector<std::string> warnings;
 };
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class ImportTextTest : public LinesRunTest, public ::testing::WithParamInterface<TextCase> {};
 
-TEST_P(ImportTextTest, FieldsAreCountedAcrossTheWholeFile)
+// TEAMS.DB holds the values of the text already: a shape read rightly
+// changes nothing, one read wrongly would.
+TEST_P(ImportTextTest, EveryValueLandsWhereItStands)
 {
-    const TeamsFile teams = linesLeague();
+    const TeamsFile teams = plainLeague();
     writeTeams(teams);
     writeFile(folder.data() / "importlines.txt", GetParam().edit(importText(plainValue)));
-    TeamsFile expected = withPlainValues(teams);
-    GetParam().expect(expected);
+    std::string warnings;
+    for (const std::string& warning : GetParam().warnings)
+        warnings += "lineimport: importlines.txt: warning: " + warning + "\n";
     const RunResult result = runImport();
     EXPECT_EQ(result.out, bothStatusLines);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, warnings + noChange);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(teamsFile(), asText(expected));
+    EXPECT_EQ(teamsFile(), asText(teams));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LinesImport, ImportTextTest,
     ::testing::Values(
-        TextCase{"LinesAfterTheLastChangeNothing",
-                 [](std::string text) { return text + "T99:1:2:3:\nmore text\n"; }, [](TeamsFile&) {}},
-        TextCase{"NoFinalLineEnd", [](std::string text) { return text.substr(0, text.size() - 1); },
-                 [](TeamsFile&) {}},
-        TextCase{"LastValueWithoutItsColon",
-                 [](std::string text) { return text.substr(0, text.size() - 2); }, [](TeamsFile&) {}},
+        TextCase{"LinesAfterTheLastChangeNothing", [](std::string text) { return text + "T99:1:2:3:\nmore text\n"; },
+                 {"line 27 is not read; check that no line was duplicated"}},
+        TextCase{"DuplicatedLastLine",
+                 [](std::string text) { return text + text.substr(lineStart(text, 26)); },
+                 {"line 27 is not read; check that no line was duplicated"}},
+        TextCase{"NoFinalLineEnd", [](std::string text) { return text.substr(0, text.size() - 1); }, {}},
+        TextCase{"LastValueWithoutItsColon", [](std::string text) { return text.substr(0, text.size() - 2); }, {}},
         TextCase{"LoneCarriageReturns",
                  [](std::string text) {
                      std::replace(text.begin(), text.end(), '\n', '\r');
                      return text;
                  },
-                 [](TeamsFile&) {}},
+                 {}},
         TextCase{"BlankLinesBetweenTeams",
                  [](std::string text) {
                      text.insert(text.find("\nT05:"), "\n\n  \t\n");
                      return text.insert(text.find("\nT20:"), "\r\n");
                  },
-                 [](TeamsFile&) {}},
+                 {}},
         TextCase{"LastValueFollowedByALineEndInsteadOfItsColon",
-                 [](std::string text) { return text.substr(0, text.size() - 2) + "\r\n\n "; }, [](TeamsFile&) {}}),
+                 [](std::string text) { return text.substr(0, text.size() - 2) + "\r\n\n "; }, {}},
+        TextCase{"NoteAfterTheLastColonOfLine3",
+                 [](std::string text) { return text.insert(lineStart(text, 4) - 1, " keep this line"); }, {}},
+        TextCase{"NoteAfterTheLastColonOfLine26", [](std::string text) { return text.insert(text.size() - 1, " last"); },
+                 {}},
+        TextCase{"CtrlZAfterTheLastColon", [](std::string text) { return text.substr(0, text.size() - 1) + "\x1A"; },
+                 {}},
+        TextCase{"LineWrappedAfterAColon",
+                 [](std::string text) {
+                     std::size_t at = lineStart(text, 4);
+                     for (int colon = 0; colon < 5; ++colon)
+                         at = text.find(':', at) + 1;
+                     return text.insert(at, "\r\n");
+                 },
+                 {}},
+        TextCase{"CarriageReturnInAValue", [](std::string text) { return text.insert(firstValue(text, 3), "\r"); },
+                 {}},
+        TextCase{"FormFeedAndVerticalTabForLineEnds",
+                 [](std::string text) {
+                     text.at(lineStart(text, 5) - 1) = '\f';
+                     text.at(lineStart(text, 9) - 1) = '\v';
+                     return text;
+                 },
+                 {}},
+        TextCase{"TwoTeamsJoinedTheSecondMarkedAsItself",
+                 [](std::string text) { return text.erase(lineStart(text, 6) - 1, 1); }, {}},
+        TextCase{"LinesWithoutLineEndsAllMarkedAsThemselves",
+                 [](std::string text) {
+                     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+                     return text;
+                 },
+                 {}},
+        TextCase{"LineCopiedToAnotherTeamsPlace",
+                 [](std::string text) { return text.replace(lineStart(text, 3), 3, "T07"); },
+                 {"line 3 is marked \"T07\" but is read for team 3, T02"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What an import tells on standard error, its exit status unchanged: its
+// warnings (ten at most), then what it changed and where the TEAMS.DB it
+// replaced was kept; -q tells neither.
+TEST_F(LinesRunTest, ImportTellsItsWarningsAndWhatChanged)
+{
+    writeTeams(plainLeague());
+    // The backup that the last run made: the one name that was not there before.
+    std::set<std::string> known;
+    const auto backupName = [this, &known] {
+        std::string made;
+        for (const auto& entry : fs::directory_iterator(folder.data() / "backups"))
+            if (known.insert(entry.path().filename().string()).second)
+                made = entry.path().filename().string();
+        return "backups/" + made;
+    };
+    // Twelve slips on line 6: team 5's values 1 to 12, which hold 5 to 16, emptied of their numbers.
+    std::string text = importText(plainValue);
+    for (int value = 1; value <= 12; ++value) {
+        std::size_t at = lineStart(text, 6);
+        for (int colon = 0; colon < value; ++colon)
+            at = text.find(':', at) + 1;
+        text.replace(at, text.find(':', at) - at, "x");
+    }
+    writeFile(folder.data() / "importlines.txt", text);
+    std::string warnings;
+    for (int value = 1; value <= 10; ++value)
+        warnings += "lineimport: importlines.txt: warning: line 6, team T05, value " + std::to_string(value) +
+                    ": \"x\" holds no number; 0 is stored\n";
+    warnings += "lineimport: importlines.txt: warning: and 2 more\n";
+    std::string changes;
+    for (int value = 1; value <= 12; ++value)
+        changes += (value == 1 ? "" : ", ") + std::string("value ") + std::to_string(value) + ": " +
+                   std::to_string(value + 4) + " -> 0";
+
+    RunResult result = runImport();
+    EXPECT_EQ(result.out, bothStatusLines);
+    EXPECT_EQ(result.err, warnings + "lineimport: 12 values of 1 team changed; the TEAMS.DB they replaced is kept as " +
+                              backupName() + ":\n  T05: " + changes + "\n");
+    EXPECT_EQ(result.exitStatus, 0);
+
+    result = runImport(); // the same again: nothing changes
+    EXPECT_EQ(result.err, warnings + noChange);
+    EXPECT_EQ(result.exitStatus, 0);
+    for (const char* quiet : {"-q", "--quiet"}) {
+        result = runImport("", {quiet});
+        EXPECT_EQ(result.out, bothStatusLines);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitStatus, 0);
+    }
+
+    // 25 changes of team 7 and one of team 9: the first 20 are listed.
+    writeTeams(plainLeague());
+    text = importText([](int team, int i) { return team == 7 && i < 25 ? std::string("99") : plainValue(team, i); });
+    text.replace(firstValue(text, 10), 1, "7"); // team 9's value 1: 9 -> 7
+    writeFile(folder.data() / "importlines.txt", text);
+    result = runImport();
+    changes.clear();
+    for (int value = 1; value <= 20; ++value)
+        changes += (value == 1 ? "" : ", ") + std::string("value ") + std::to_string(value) + ": " +
+                   std::to_string(value + 6) + " -> 99";
+    EXPECT_EQ(result.err, "lineimport: 26 values of 2 teams changed; the TEAMS.DB they replaced is kept as " +
+                              backupName() + ":\n  T07: " + changes + "\n  and 6 more\n");
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
+// The lines as a table in an 80-column console: no file written, no lock
+// taken, no wait.
+TEST_F(LinesRunTest, TableShowsEveryTeamsLines)
+{
+    const TeamsFile teams = linesLeague();
+    writeTeams(teams);
+#ifndef _WIN32
+    // Another lines program holds the lock: the table does not wait for it.
+    const int held = ::open((folder.data() / "TEAMS.DB").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+#endif
+    const RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "", "", "", {"--table"});
+#ifndef _WIN32
+    ::close(held);
+#endif
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(folder.dataFiles(), std::vector<std::string>{"TEAMS.DB"});
+    EXPECT_EQ(teamsFile(), asText(teams));
+
+    std::vector<std::string> rows;
+    std::istringstream lines(result.out);
+    for (std::string row; std::getline(lines, row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 1 + 3 * 28 + 2u); // the status line, three blocks of two header rows and 26 teams, two blank rows
+    EXPECT_EQ(rows.at(0), "TEAMS.DB opened successfully for reading");
+    EXPECT_EQ(rows.at(1), "Values 1 to 16");
+    EXPECT_EQ(rows.at(2), "line team   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16");
+    EXPECT_EQ(rows.at(3), "   1 T00   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0");
+    EXPECT_EQ(rows.at(4), "   2 T01 255  20  33  46  59  72  85  98 111 124 137 150 163 176 189 202");
+    EXPECT_EQ(rows.at(5).substr(0, 8), "   3 A.C"); // a byte the console cannot show
+    EXPECT_EQ(rows.at(29), "");
+    EXPECT_EQ(rows.at(30), "Values 17 to 32");
+    EXPECT_EQ(rows.at(58), "");
+    EXPECT_EQ(rows.at(59), "Values 33 to 48                           | 41 to 48: excluded skater slots");
+    EXPECT_EQ(rows.at(60), "line team  33  34  35  36  37  38  39  40 |  41  42  43  44  45  46  47  48");
+    EXPECT_EQ(rows.at(62), "   2 T01 167 180 193 206 219 232 245   2 |  15  28  41  54  67  80  93 255");
+    for (const std::string& row : rows)
+        EXPECT_LE(row.size(), 80u) << row;
+}
 
 // Files the lines programs refuse: TEAMS.DB is neither written nor replaced,
 // no output is made, and the program still waits before it ends with status 1.
@@ -301,15 +478,6 @@ void editImport(const fs::path& data, std::string (*edit)(std::string text))
     writeFile(data / "importlines.txt", edit(readFile(data / "importlines.txt")));
 }
 
-// Where line `line` (from 1) of a text starts, and where its first value does.
-std::size_t lineStart(const std::string& text, int line)
-{
-    std::size_t start = 0;
-    for (int i = 1; i < line; ++i)
-        start = text.find('\n', start) + 1;
-    return start;
-}
-std::size_t firstValue(const std::string& text, int line) { return lineStart(text, line) + 4; }
 
 std::string structureError(const std::string& what)
 {
@@ -424,19 +592,36 @@ INSTANTIATE_TEST_SUITE_P(
                          editImport(data, [](std::string text) { return text.erase(lineStart(text, 11) - 2, 1); });
                      },
                      readLine, structureError("line 10 has no \":\" after its last value")},
-        RefusedLines{"ImportCarriageReturnInAValue", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 3), "\r"); });
-                     },
-                     readLine, structureError("line 3 holds 0 values, not 48")},
-        RefusedLines{"ImportWithoutLineEnds", LINEIMPORT_PROGRAM,
+        RefusedLines{"ImportValueDeletedOnTheLastLine", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          editImport(data, [](std::string text) {
-                             text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-                             return text;
+                             const std::size_t at = firstValue(text, 26);
+                             return text.erase(at, text.find(':', at) + 1 - at);
                          });
                      },
-                     readLine, structureError("line 1 holds 1273 values, not 48")},
+                     readLine, structureError("the file ends after 1273 of its 1274 fields")},
+        RefusedLines{"ImportValueAddedOnTheLastLine", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 26), "99:"); });
+                     },
+                     readLine, structureError("line 26 holds 49 values, not 48")},
+        RefusedLines{"ImportTwoLinesJoinedTheSecondMarkedAsAnotherTeam", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) {
+                         editImport(data, [](std::string text) {
+                             text.replace(lineStart(text, 6), 3, "T09");
+                             return text.erase(lineStart(text, 6) - 1, 1);
+                         });
+                     },
+                     readLine,
+                     structureError("line 5 holds the lines of two teams, and the second is marked \"T09\", not T05")},
+        RefusedLines{"ImportSavedAsUtf16LittleEndian", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) { editImport(data, [](std::string text) { return "\xFF\xFE" + text; }); },
+                     readLine,
+                     structureError("is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again")},
+        RefusedLines{"ImportSavedAsUtf16BigEndian", LINEIMPORT_PROGRAM,
+                     [](const fs::path& data) { editImport(data, [](std::string text) { return "\xFE\xFF" + text; }); },
+                     readLine,
+                     structureError("is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again")},
         RefusedLines{"ImportOfAnExportWithAColonInAnAbbreviation", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          editImport(data, [](std::string text) { return text.replace(lineStart(text, 4), 3, "A:C"); });
@@ -505,7 +690,7 @@ TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)
     writeTeams(teams);
     writeFile(folder.data() / "importlines.txt", importText(plainValue));
     // A file size limit of 10 blocks (5 or 10 KiB) stops the 19,344-byte write midway.
-    const RunResult result = runImport("ulimit -f 10");
+    const RunResult result = runImport("ulimit -f 10", {"--quiet"});
     EXPECT_EQ(result.out, bothStatusLines);
     EXPECT_EQ(result.err,
               "lineimport: TEAMS.DB: the new content could not be written; the file was left as it was: " + reason(std::errc::file_too_large) + "\n");

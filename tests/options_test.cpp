@@ -68,7 +68,7 @@ TEST(Options, TableOfCommandLines)
         for (const std::string& word : c.words)
             shown += word + " ";
         SCOPED_TRACE(shown);
-        const leaguedb::ParsedOptions parsed = leaguedb::parseOptions(commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false});
+        const leaguedb::ParsedOptions parsed = leaguedb::parseOptions(commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false, .quiet = false, .table = false});
         EXPECT_EQ(parsed.usageError, c.usageError);
         if (!c.usageError.empty())
             continue;
@@ -237,11 +237,15 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
         {"no change", [](const auto&) {}, linesReadLine + "No team's lines would change.\n", "", 0},
         {"a few values",
          [](const auto& replace) {
-             replace(1, 12, "7");   // ALD byte 12: was 11
-             replace(1, 41, "-1");  // ALD byte 41: was 18
-             replace(5, 48, "300"); // ELM byte 48: was 255
+             replace(1, 12, "7");   // ALD value 12: was 11
+             replace(1, 41, "-1");  // ALD value 41: was 18
+             replace(5, 48, "300"); // ELM value 48: was 255
          },
-         linesReadLine + "ALD: byte 12: 11 -> 7, byte 41: 18 -> 255\nELM: byte 48: 255 -> 44\n", "", 0},
+         linesReadLine + "ALD: value 12: 11 -> 7, value 41: 18 -> 255\nELM: value 48: 255 -> 44\n",
+         // The preview shows the import's warnings too.
+         "lineimport: importlines.txt: warning: line 1, team ALD, value 41: \"-1\" is stored as 255\n"
+         "lineimport: importlines.txt: warning: line 5, team ELM, value 48: \"300\" is stored as 44\n",
+         0},
         {"a refused file", [](const auto& replace) { replace(3, 4, "1:2"); }, linesReadLine,
          "lineimport: importlines.txt: line 3 holds 49 values, not 48; TEAMS.DB was left unchanged\n", 1},
     };

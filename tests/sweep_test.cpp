@@ -274,7 +274,11 @@ void checkLinesPrograms(const TempFolder& folder, const League& sample, const Da
         fs::create_directory(folder.data());
         writeBytes(folder.data() / "TEAMS.DB", damage.bytes);
         writeFile(folder.data() / "importlines.txt", exported.str());
-        const RunResult result = runProgram(program, folder, "\n", "", guard);
+        // Quiet: the import's warnings and its summary of the changes are no
+        // diagnostics of damage, and keep the status 0.
+        const std::vector<std::string> arguments =
+            std::string(program) == LINEIMPORT_PROGRAM ? std::vector<std::string>{"--quiet"} : std::vector<std::string>{};
+        const RunResult result = runProgram(program, folder, "\n", "", guard, arguments);
         ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << program << " status " << result.exitStatus;
         EXPECT_EQ(result.exitStatus, result.err.empty() ? 0 : 1) << program << ": " << result.err;
         for (const std::string& line : linesOf(result.err))

@@ -483,7 +483,11 @@ TEST_F(WritesTest, TeamsKeepsItsOwnerGroupAndLinks)
         const std::string asUser = c.otherOwner ? "setpriv --reuid=65534 --regid=4242 --clear-groups" : "";
         const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n", "", asUser);
         EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err.rfind("lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as "
+                                   "backups/TEAMS-",
+                                   0),
+                  0u)
+            << result.err;
         EXPECT_EQ(result.exitStatus, 0);
         struct stat after {};
         ASSERT_EQ(::stat(teams.c_str(), &after), 0);

@@ -44,6 +44,10 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
             options.dryRun = true;
         } else if (offered.undo && is(argument, "--undo")) {
             options.undo = true;
+        } else if (offered.quiet && (is(argument, "-q") || is(argument, "--quiet"))) {
+            options.quiet = true;
+        } else if (offered.table && is(argument, "--table")) {
+            options.table = true;
         } else if (is(argument, "-C") || is(argument, "--folder")) {
             if (i + 1 == arguments.size())
                 parsed.usageError = "option '" + argumentText(argument) + "' needs a folder";

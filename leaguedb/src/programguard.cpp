@@ -109,7 +109,7 @@ int runProgram(const ProgramDescription& program, const std::vector<Argument>& a
         stepsRan = true;
         return steps(parsed.options);
     });
-    const bool waited = stepsRan && program.waitsAtItsEnd && !parsed.options.dryRun && !parsed.options.undo;
+    const bool waited = stepsRan && program.waitsAtItsEnd && !parsed.options.skipsTheWait();
     if (keepsWindowOpen(status, processesOfThisConsole(), waited)) {
         std::cout << "Press Enter to close this window." << std::endl;
         std::cin.get();

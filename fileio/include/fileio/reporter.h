@@ -33,6 +33,17 @@ public:
         failed_ = true;
     }
 
+    // A line on the error stream that leaves the exit status as it is: a
+    // warning about what looks like a slip, "program: FILE: warning: what".
+    void warning(std::string_view file, std::string_view what)
+    {
+        errors_ << program_ << ": " << file << ": warning: " << what << std::endl;
+    }
+
+    // Lines on the error stream that tell what a run did, the first after the
+    // program's name; the exit status stays as it is.
+    void summary(std::string_view text) { errors_ << program_ << ": " << text << std::flush; }
+
     bool failed() const { return failed_; }
     int exitStatus() const { return failed_ ? 1 : 0; }
 

@@ -20,7 +20,13 @@ struct Options {
     bool version = false;
     bool dryRun = false;
     bool undo = false;
+    bool quiet = false;
+    bool table = false;
     std::optional<std::filesystem::path> folder; // -C FOLDER, --folder FOLDER
+
+    // A preview, an undo and a table are run from a terminal, to be read
+    // there: the lines programs then do not wait for Enter at their end.
+    bool skipsTheWait() const { return dryRun || undo || table; }
 };
 
 // The options, or the one-line reason why the command line is no good.
@@ -33,6 +39,8 @@ struct ParsedOptions {
 struct OfferedOptions {
     bool dryRun = false; // -n, --dry-run
     bool undo = false;   // --undo
+    bool quiet = false;  // -q, --quiet
+    bool table = false;  // --table
 };
 
 // Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER) and

@@ -21,7 +21,7 @@ struct ProgramDescription {
     std::string_view name;
     std::string_view usage;      // the text of --help
     OfferedOptions offers;       // beyond those of all three
-    bool waitsAtItsEnd = false;  // for the operator, except in a dry run or an undo
+    bool waitsAtItsEnd = false;  // for the operator, but where the options skip the wait
 };
 
 // The whole run of a program from its command line, inside the guards: the

@@ -11,6 +11,8 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lines {
 
@@ -27,40 +29,92 @@ static_assert(fieldsPerLine == 49 && linesFieldCount == 1274);
 // Writes the lines of all 26 teams; `teams` holds at least the 26 records.
 void writeLinesText(const leaguedb::FileBuffer& teams, std::ostream& out);
 
-// The fields read from a lines text, in file order, and what breaks its shape
-// of one team a line ("line 5 holds 47 values, not 48"; empty when nothing does).
+// The abbreviations of the 26 teams as TEAMS.DB holds them: what a line of
+// the text should be marked with.
+using TeamAbbreviations = std::array<std::string, leaguedb::teamCount>;
+TeamAbbreviations abbreviationsOf(const leaguedb::FileBuffer& teams);
+
+// Where one field of a lines text lies: its characters from `start` up to
+// `end`, where its ":" stands (or the text ends).
+struct FieldPlace {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// The text cut into fields, the way the import reads it: at every ":", up to
+// the 1,274th. A last field that the end of the text ends counts only when it
+// holds more than white space. Line ends are ordinary characters here.
+struct FieldCut {
+    std::vector<FieldPlace> fields;
+    bool lastEndsTheText = false;                  // the last field has no ":" after it
+    std::size_t afterLastColon = std::string::npos; // where the text after the 1,274th ":" starts
+};
+FieldCut cutFields(std::string_view text);
+
+// What makes the import refuse a text, in words that name the first wrong
+// line; empty when nothing does. Refused are only texts whose values would
+// land in other places than the operator sees them in:
+//   - a UTF-16 text (it starts with a byte-order mark);
+//   - from the second team on, a team's first field that holds no line end
+//     (LF, CR, FF or VT) and is not, white space aside, that team's
+//     abbreviation: the team does not start a line, so a value was lost or
+//     added before it (two teams joined on one line, the second marked with
+//     its own abbreviation, are read as they stand);
+//   - a ":" in the rest of the line after the 1,274th ":" (a 49th value of the
+//     last team);
+//   - fewer than 1,274 fields.
+std::string structureFault(std::string_view text, const FieldCut& cut, const TeamAbbreviations& teams);
+
+// The number of one value field, as the import reads it: leading white space
+// skipped, an optional sign, the digits that follow (a number beyond the
+// signed 32-bit range counts as the nearest end of that range), the rest
+// ignored; no digits give 0.
+std::int32_t fieldValue(std::string_view field);
+
+// The fields of a lines text, their numbers, why the text is refused (empty
+// when it is not) and what in it looks like a slip while it is read as the
+// operator sees it (a value with no number, text after a value's digits, a
+// number beyond 0 to 255, a line marked with another team's abbreviation,
+// lines after the 26th), each in one line that names the line, the team and
+// the value.
 struct FieldTable {
     std::array<std::int32_t, linesFieldCount> values{};
     std::size_t count = 0;
     std::string fault;
+    std::vector<std::string> warnings;
 };
-
-// Reads fields up to the 1,274th ":" and the rest of that line (nothing after
-// it is read). A field is the text before its ":"; the last one may end at the
-// end of the input when it holds more than white space. Each field's number:
-// leading white space skipped, an optional sign, the digits that follow (a
-// number beyond the signed 32-bit range counts as the nearest end of that
-// range), the rest ignored; no digits give 0.
-//
-// Fields are counted across the whole text; what is checked is that they fall
-// one team a line: the first field of every team after the first starts with
-// a line end (LF, CR LF or a lone CR; blank lines between teams and white
-// space before the line end are allowed),
-// no value field holds a line end (white space after the very last value of
-// the text aside), and nothing but white space follows the last ":" on its
-// line. An abbreviation may hold any byte but ":". Reading stops at the first
-// line that is wrong, once its values are counted, and names it in `fault`.
-FieldTable readLinesFields(std::istream& in);
+FieldTable readLinesFields(std::string_view text, const TeamAbbreviations& teams);
 
 // Stores the low 8 bits of every value field into the team's lines block; the
 // abbreviation fields are dropped. `fields` must be complete.
 void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams);
 
-// What storing the fields would change, team by team in team order, one line
-// a team that has changes: "HOM: byte 12: 5 -> 7, byte 40: 255 -> 1", byte
-// positions counting 1 to 48 as the fields of a line do; or one line saying
-// that no team's lines would change.
+// One value of a team's lines that differs between two TEAMS.DB contents;
+// values are numbered 1 to 48, as a line of the text shows them.
+struct ValueChange {
+    int team = 0;
+    std::size_t value = 0;
+    unsigned before = 0;
+    unsigned after = 0;
+};
+std::vector<ValueChange> linesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after);
+
+// The changes team by team in team order, one line a team that has any:
+// "HOM: value 12: 5 -> 7, value 40: 255 -> 1" (the abbreviation as `names`
+// holds it), after `indent`; at most `limit` changes, then a line "and N
+// more". Nothing for no change.
+void writeChanges(const std::vector<ValueChange>& changes, const leaguedb::FileBuffer& names, std::ostream& out,
+                  std::string_view indent = "", std::size_t limit = std::string::npos);
+
+// The preview's report of what storing the fields would change: the changes,
+// or one line saying that no team's lines would change.
 void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out);
+
+// The 26 teams' lines as a table to read them by in an 80-column console: in
+// blocks of 16 values, a header row of value numbers, then one row a team
+// (its line number in the text, its abbreviation, its values); the header of
+// values 41 to 48 marks them as the box score's excluded skater slots.
+void writeLinesTable(const leaguedb::FileBuffer& teams, std::ostream& out);
 
 // How many bytes of two TEAMS.DB contents differ outside the 26 lines blocks
 // (a byte that only one of them holds counts as differing).
