@@ -33,7 +33,7 @@ protected:
 void eventSummary(benchmark::State& state)
 {
     const auto events = static_cast<std::size_t>(state.range(0));
-    const fixtures::League league = fixtures::sampleLeague(events);
+    const sampleleague::League league = sampleleague::sampleLeague(events);
     const leaguedb::FileBuffer log(league.events.bytes());
     const leaguedb::FileBuffer keys(league.keys.bytes());
     const leaguedb::FileBuffer teams(league.teams.bytes());

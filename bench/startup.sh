@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 for linking in none runtime full; do
   cmake -S . -B "$work/build-$linking" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEAGUE_BUILD_TESTS=OFF \
     -DLEAGUE_LINK_STATIC=$linking >/dev/null
-  cmake --build "$work/build-$linking" --target gamesheet sampleleague >/dev/null
+  cmake --build "$work/build-$linking" --target gamesheet sampleleague_program >/dev/null
 done
 "$work/build-full/sampleleague/sampleleague" "$work/league" >/dev/null
 echo "12 3" >"$work/answers"

@@ -94,8 +94,8 @@ bool isLinesBlockByte(std::size_t offset)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const fixtures::Bytes original = [] {
-        fixtures::TeamsFile teams = fixtures::sampleLeague().teams;
+    static const sampleleague::Bytes original = [] {
+        sampleleague::TeamsFile teams = sampleleague::sampleLeague().teams;
         return teams.appendBytes({0x0D, 0x0A, 0x1A, 0xFF}).bytes();
     }();
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -14,15 +14,15 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using fixtures::Bytes;
-using fixtures::League;
+using sampleleague::Bytes;
+using sampleleague::League;
 
 namespace {
 
 void writeSeed(const fs::path& folder, const std::string& name, const Bytes& bytes)
 {
     fs::create_directories(folder);
-    fixtures::writeBytes(folder / name, bytes);
+    sampleleague::writeBytes(folder / name, bytes);
 }
 
 Bytes gameSheetInput(const League& league)
@@ -31,7 +31,7 @@ Bytes gameSheetInput(const League& league)
         {league.game.bytes(), league.keys.bytes(), league.teams.bytes(), league.events.bytes()});
 }
 
-std::string exportOf(const fixtures::TeamsFile& teams)
+std::string exportOf(const sampleleague::TeamsFile& teams)
 {
     std::ostringstream out;
     lines::writeLinesText(leaguedb::FileBuffer(teams.bytes()), out);
@@ -42,7 +42,7 @@ Bytes asBytes(const std::string& text) { return Bytes(text.begin(), text.end());
 
 void gameSheetSeeds(const fs::path& folder)
 {
-    const League sample = fixtures::sampleLeague();
+    const League sample = sampleleague::sampleLeague();
     writeSeed(folder, "sample-league", gameSheetInput(sample));
 
     League damaged = sample;
@@ -55,7 +55,7 @@ void gameSheetSeeds(const fs::path& folder)
     writeSeed(folder, "team-index-beyond-the-league", gameSheetInput(outside));
 
     League badKeys = sample;
-    badKeys.teams.slot(fixtures::sampleHomeTeam, 2, 40000).goalie(fixtures::sampleVisitorTeam, 0, 39990);
+    badKeys.teams.slot(sampleleague::sampleHomeTeam, 2, 40000).goalie(sampleleague::sampleVisitorTeam, 0, 39990);
     badKeys.events.goal(0, 2, 40, 255, 4, 1, 1, 1).rawEvent({7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     writeSeed(folder, "key-offsets-past-the-end", gameSheetInput(badKeys));
 
@@ -69,7 +69,7 @@ void gameSheetSeeds(const fs::path& folder)
 
 void importSeeds(const fs::path& folder)
 {
-    const std::string exported = exportOf(fixtures::sampleLeague().teams);
+    const std::string exported = exportOf(sampleleague::sampleLeague().teams);
     writeSeed(folder, "export", asBytes(exported));
     std::string crlf;
     for (char c : exported)
@@ -81,8 +81,8 @@ void importSeeds(const fs::path& folder)
 
 void roundTripSeeds(const fs::path& folder)
 {
-    writeSeed(folder, "sample-teams", fixtures::sampleLeague().teams.bytes());
-    fixtures::TeamsFile odd;
+    writeSeed(folder, "sample-teams", sampleleague::sampleLeague().teams.bytes());
+    sampleleague::TeamsFile odd;
     odd.abbreviation(0, std::string("A\0:", 3)).abbreviation(1, "\r\n\x1A").linesBlockByte(3, 0, 255);
     odd.appendBytes({0x0D, 0x0A});
     writeSeed(folder, "odd-abbreviations", odd.bytes());

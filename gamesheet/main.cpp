@@ -1,6 +1,6 @@
 #include "gamesheet/gamesheet.h"
 #include "fileio/inputfile.h"
-#include "leaguedb/programguard.h"
+#include "cli/programguard.h"
 
 #include <cstdio>
 
@@ -31,8 +31,8 @@ says which), 2 for a command line it does not understand.
 
 LEAGUE_PROGRAM_MAIN
 {
-    return leaguedb::runProgram({.name = "gamesheet", .usage = usage, .offers = {}, .waitsAtItsEnd = false}, leaguedb::argumentsOf(argumentCount, argumentValues),
-                                [](const leaguedb::Options&) {
+    return cli::runProgram({.name = "gamesheet", .usage = usage, .offers = {}, .waitsAtItsEnd = false}, cli::argumentsOf(argumentCount, argumentValues),
+                                [](const cli::Options&) {
                                     // The answers are read so that a failed read is told from the end of the input.
                                     fileio::ConsoleInputBuffer console(stdin);
                                     std::istream answers(&console);

@@ -4,7 +4,7 @@
 #include "leaguedb/filebuffer.h"
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
-#include "leaguedb/programguard.h"
+#include "cli/programguard.h"
 
 #include <iostream>
 #include <string_view>
@@ -73,12 +73,12 @@ which), 2 for a command line it does not understand.
 
 LEAGUE_PROGRAM_MAIN
 {
-    const leaguedb::ProgramDescription program{.name = "lineexport",
+    const cli::ProgramDescription program{.name = "lineexport",
                                                .usage = usage,
                                                .offers = {.dryRun = false, .undo = false, .quiet = false, .table = true},
                                                .waitsAtItsEnd = true};
-    return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
-                                [](const leaguedb::Options& options) {
+    return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues),
+                                [](const cli::Options& options) {
                                     fileio::Reporter reporter("lineexport", std::cout, std::cerr);
                                     if (options.table)
                                         return showLinesTable(reporter) && !reporter.failed() ? 0 : 1;

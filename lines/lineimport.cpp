@@ -3,7 +3,7 @@
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
 #include "leaguedb/problems.h"
-#include "leaguedb/programguard.h"
+#include "cli/programguard.h"
 #include "leaguedb/teamdb.h"
 #include "lines/backups.h"
 
@@ -99,7 +99,7 @@ void summarizeImport(const leaguedb::FileBuffer& before, const leaguedb::FileBuf
 // file it replaces is kept in the folder of backups first. A dry run takes no
 // lock, makes the checks the import would make before it writes, writes
 // nothing and prints what the import would change.
-bool importLines(fileio::Reporter& reporter, const leaguedb::Options& options)
+bool importLines(fileio::Reporter& reporter, const cli::Options& options)
 {
     auto held = lines::loadTeamsForLines(reporter, options.dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
@@ -229,10 +229,10 @@ in use, there was no backup, or TEAMS.DB or its backup could not be written
 
 LEAGUE_PROGRAM_MAIN
 {
-    const leaguedb::ProgramDescription program{
+    const cli::ProgramDescription program{
         .name = "lineimport", .usage = usage, .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false}, .waitsAtItsEnd = true};
-    return leaguedb::runProgram(program, leaguedb::argumentsOf(argumentCount, argumentValues),
-                                [](const leaguedb::Options& options) {
+    return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues),
+                                [](const cli::Options& options) {
                                     fileio::Reporter reporter("lineimport", std::cout, std::cerr);
                                     const bool imported = options.undo ? undoLastChange(reporter, options.dryRun)
                                                                        : importLines(reporter, options);

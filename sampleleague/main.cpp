@@ -27,12 +27,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const fixtures::League league = fixtures::sampleLeague(extraEvents);
+    const sampleleague::League league = sampleleague::sampleLeague(extraEvents);
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     league.writeTo(folder);
     std::cout << "Sample league written to " << folder.string() << ": "
-              << fixtures::sampleCityName(fixtures::sampleHomeTeam) << " at home to "
-              << fixtures::sampleCityName(fixtures::sampleVisitorTeam) << "\n";
+              << sampleleague::sampleCityName(sampleleague::sampleHomeTeam) << " at home to "
+              << sampleleague::sampleCityName(sampleleague::sampleVisitorTeam) << "\n";
     return 0;
 }

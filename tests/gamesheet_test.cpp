@@ -12,7 +12,7 @@
 #include <string>
 
 using namespace std::string_literals;
-using namespace fixtures;
+using namespace sampleleague;
 using namespace testsupport;
 
 namespace {

@@ -27,7 +27,7 @@
 #endif
 
 using namespace std::string_literals;
-using namespace fixtures;
+using namespace sampleleague;
 using namespace testsupport;
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 // programs so.
 
 #include "expected.h"
-#include "leaguedb/options.h"
-#include "leaguedb/programguard.h"
+#include "cli/options.h"
+#include "cli/programguard.h"
 #include "lines/linesformat.h"
 #include "programrun.h"
 #include "sampleleague/sampleleague.h"
@@ -20,17 +20,17 @@
 #include <unistd.h>
 #endif
 
-using namespace fixtures;
+using namespace sampleleague;
 using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
 
-leaguedb::Argument argument(const std::string& text) { return fs::path(text).native(); }
+cli::Argument argument(const std::string& text) { return fs::path(text).native(); }
 
-std::vector<leaguedb::Argument> commandLine(const std::vector<std::string>& words)
+std::vector<cli::Argument> commandLine(const std::vector<std::string>& words)
 {
-    std::vector<leaguedb::Argument> arguments;
+    std::vector<cli::Argument> arguments;
     for (const std::string& word : words)
         arguments.push_back(argument(word));
     return arguments;
@@ -68,7 +68,7 @@ TEST(Options, TableOfCommandLines)
         for (const std::string& word : c.words)
             shown += word + " ";
         SCOPED_TRACE(shown);
-        const leaguedb::ParsedOptions parsed = leaguedb::parseOptions(commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false, .quiet = false, .table = false});
+        const cli::ParsedOptions parsed = cli::parseOptions(commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false, .quiet = false, .table = false});
         EXPECT_EQ(parsed.usageError, c.usageError);
         if (!c.usageError.empty())
             continue;
@@ -91,7 +91,7 @@ TEST(Options, WindowStaysOpenOnlyForAFailedRunInAWindowOfItsOwn)
                           Case{2, 1, false, false}, Case{1, 2, false, false}, Case{1, 0, false, false}}) {
         SCOPED_TRACE(std::to_string(c.exitStatus) + " " + std::to_string(c.consoleProcesses) + " " +
                      std::to_string(c.waitedAlready));
-        EXPECT_EQ(leaguedb::keepsWindowOpen(c.exitStatus, c.consoleProcesses, c.waitedAlready), c.keepsOpen);
+        EXPECT_EQ(cli::keepsWindowOpen(c.exitStatus, c.consoleProcesses, c.waitedAlready), c.keepsOpen);
     }
 }
 

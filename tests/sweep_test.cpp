@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-using namespace fixtures;
+using namespace sampleleague;
 using namespace testsupport;
 namespace fs = std::filesystem;
 

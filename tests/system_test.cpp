@@ -29,7 +29,7 @@
 #endif
 #endif
 
-using namespace fixtures;
+using namespace sampleleague;
 using namespace testsupport;
 namespace fs = std::filesystem;
 

@@ -29,7 +29,7 @@
 #include <unistd.h>
 #endif
 
-using namespace fixtures;
+using namespace sampleleague;
 using namespace testsupport;
 namespace fs = std::filesystem;
 

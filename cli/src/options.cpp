@@ -1,8 +1,8 @@
-#include "leaguedb/options.h"
+#include "cli/options.h"
 
 #include <string_view>
 
-namespace leaguedb {
+namespace cli {
 
 namespace {
 
@@ -64,4 +64,4 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
     return parsed;
 }
 
-} // namespace leaguedb
+} // namespace cli

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "leaguedb/options.h"
+#include "cli/options.h"
 
 #include <functional>
 #include <string_view>
 #include <vector>
 
-namespace leaguedb {
+namespace cli {
 
 // Runs a program's steps inside the last guards, so that every run ends with
 // a clear word: the write signals are ignored, anything that still escapes the
@@ -41,7 +41,7 @@ bool keepsWindowOpen(int exitStatus, unsigned consoleProcesses, bool waitedAlrea
 // The arguments that main receives, less the program's own name.
 std::vector<Argument> argumentsOf(int count, Argument::value_type** values);
 
-} // namespace leaguedb
+} // namespace cli
 
 // The programs' entry point: on Windows the command line arrives in UTF-16
 // (wmain), so that a folder name outside the ANSI code page arrives whole.

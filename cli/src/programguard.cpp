@@ -1,4 +1,4 @@
-#include "leaguedb/programguard.h"
+#include "cli/programguard.h"
 
 #include "fileio/filestream.h"
 #include "fileio/replacement.h"
@@ -16,7 +16,7 @@
 #include <windows.h>
 #endif
 
-namespace leaguedb {
+namespace cli {
 
 int runGuarded(std::string_view program, const std::function<int()>& steps)
 {
@@ -117,4 +117,4 @@ int runProgram(const ProgramDescription& program, const std::vector<Argument>& a
     return status;
 }
 
-} // namespace leaguedb
+} // namespace cli

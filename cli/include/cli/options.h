@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace leaguedb {
+namespace cli {
 
 // One argument as the system hands it over: UTF-8 bytes on Linux, UTF-16 on
 // Windows, so that a folder name arrives whole whatever its characters.
@@ -50,4 +50,4 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
 // An argument as UTF-8 text, for messages.
 std::string argumentText(const Argument& argument);
 
-} // namespace leaguedb
+} // namespace cli
