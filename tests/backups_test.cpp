@@ -51,13 +51,13 @@ protected:
         std::string text = exportText;
         text.replace(4, 1, std::to_string(value)); // the first team's value 1, 0 in the sample league
         writeFile(data("importlines.txt"), text);
-        return runProgram(LINEIMPORT_PROGRAM, folder, "\n", "", "", arguments);
+        return runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", arguments);
     }
     RunResult undo(const std::vector<std::string>& more = {})
     {
         std::vector<std::string> arguments{"--undo"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return runProgram(LINEIMPORT_PROGRAM, folder, "", "", "", arguments);
+        return runWithArguments(LINEIMPORT_PROGRAM, folder, "", arguments);
     }
 
     // The files in the folder of backups, oldest first (their names sort so
@@ -291,7 +291,7 @@ TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
         c.prepare(fresh.data());
         const std::string launcher = c.needsAnotherUser ? asUser : "";
         for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-n"}, std::vector<std::string>{}}) {
-            const RunResult result = runProgram(LINEIMPORT_PROGRAM, fresh, "\n", "", launcher, arguments);
+            const RunResult result = runProgram(LINEIMPORT_PROGRAM, fresh, "\n", /* shellSetup */ "", launcher, arguments);
             EXPECT_EQ(result.err, c.err) << (arguments.empty() ? "the import" : "the preview");
             EXPECT_EQ(result.exitStatus, 1);
             EXPECT_EQ(readFile(fresh.data() / "TEAMS.DB"), original);

@@ -226,7 +226,7 @@ TEST_P(RefusedFilesTest, RunStopsBeforeTheBoxScore)
 
     const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "g77 r3\n", "", runTimeLimit);
     EXPECT_EQ(result.out, GetParam().console);
-    EXPECT_EQ(result.err, GetParam().errors);
+    EXPECT_EQ(result.err, inFolder(GetParam().errors, folder.data()));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(dataFile("gamestats.txt"), "last game's box score");
     EXPECT_EQ(dataFile("gamesummarystats.txt"), "last game's summary");
@@ -285,19 +285,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFiles{"MissingGameSave", [](League&, const auto& data) { removeFile(data, "GAME.SAV"); },
                      "Could not open GAME.SAV\nKEY.DB opened successfully\nTEAMS.DB opened successfully\n"
                      "GSUMMARY.DB opened successfully\n",
-                     ""},
+                     notInDataFolder("gamesheet", "GAME.SAV")},
         RefusedFiles{"MissingKeys", [](League&, const auto& data) { removeFile(data, "KEY.DB"); },
                      "GAME.SAV opened successfully\nCould not open specified file2\nTEAMS.DB opened successfully\n"
                      "GSUMMARY.DB opened successfully\n",
-                     ""},
+                     notInDataFolder("gamesheet", "KEY.DB")},
         RefusedFiles{"MissingTeams", [](League&, const auto& data) { removeFile(data, "TEAMS.DB"); },
                      "GAME.SAV opened successfully\nKEY.DB opened successfully\nCould not open TEAMS.DB\n"
                      "GSUMMARY.DB opened successfully\n",
-                     ""},
+                     notInDataFolder("gamesheet", "TEAMS.DB")},
         RefusedFiles{"MissingEventLog", [](League&, const auto& data) { removeFile(data, "GSUMMARY.DB"); },
                      "GAME.SAV opened successfully\nKEY.DB opened successfully\nTEAMS.DB opened successfully\n"
                      "Could not open GSUMMARY.DB\n",
-                     ""},
+                     notInDataFolder("gamesheet", "GSUMMARY.DB")},
         RefusedFiles{"AllMissing",
                      [](League&, const auto& data) {
                          for (const char* name : {"GAME.SAV", "KEY.DB", "TEAMS.DB", "GSUMMARY.DB"})
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Could not open GAME.SAV\nCould not open specified file2\nCould not open TEAMS.DB\n"
                      "Could not open GSUMMARY.DB\n",
-                     ""},
+                     notInDataFolder("gamesheet", "GAME.SAV")},
         RefusedFiles{"ShortGameSave",
                      [](League& league, const auto& data) {
                          writeBytes(data / "GAME.SAV", league.game.resize(3771).bytes());

@@ -430,7 +430,7 @@ TEST_F(LinesRunTest, TableShowsEveryTeamsLines)
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 #endif
-    const RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "", "", "", {"--table"});
+    const RunResult result = runWithArguments(LINEEXPORT_PROGRAM, folder, "", {"--table"});
 #ifndef _WIN32
     ::close(held);
 #endif
@@ -511,7 +511,7 @@ TEST_P(RefusedLinesTest, TeamsStaysAsItWas)
 
     const RunResult result = runProgram(GetParam().program, folder, "\n", "", runTimeLimit);
     EXPECT_EQ(result.out, GetParam().console);
-    EXPECT_EQ(result.err, GetParam().errors);
+    EXPECT_EQ(result.err, inFolder(GetParam().errors, folder.data()));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(folder.dataFiles(), filesBefore);
     if (hadTeams) {
@@ -524,9 +524,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLinesTest,
     ::testing::Values(
         RefusedLines{"ExportWithoutTeams", LINEEXPORT_PROGRAM, [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
-                     "Could not open TEAMS.DB for reading\n", ""},
+                     "Could not open TEAMS.DB for reading\n", notInDataFolder("lineexport", "TEAMS.DB")},
         RefusedLines{"ImportWithoutTeams", LINEIMPORT_PROGRAM, [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
-                     "Could not open TEAMS.DB for reading\n", ""},
+                     "Could not open TEAMS.DB for reading\n", notInDataFolder("lineimport", "TEAMS.DB")},
         RefusedLines{"ExportOfShortTeams", LINEEXPORT_PROGRAM,
                      [](const fs::path& data) { fs::resize_file(data / "TEAMS.DB", 19343); }, readLine,
                      "lineexport: TEAMS.DB: the file is 19343 bytes long; the 26 team records need 19344; nothing "
@@ -812,9 +812,30 @@ TEST_F(TeamsSafetyTest, SecondWriterWaitsThenStops)
     const RunResult result = runImport();
     ::close(held);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: another program is updating TEAMS.DB; nothing was changed\n");
+    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: waiting for another program that is updating TEAMS.DB...\n"
+                          "lineimport: TEAMS.DB: another program is updating TEAMS.DB; close the other lines "
+                          "program, then run again; nothing was changed\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(teamsFile(), asText(linesLeague()));
+}
+
+// A lock held for 2 seconds: the wait is told after about one, and the run
+// goes on once the lock is free.
+TEST_F(TeamsSafetyTest, WaitForTheLockIsTold)
+{
+    // Not inherited by the program: its copy would hold the lock on.
+    const int held = ::open((folder.data() / "TEAMS.DB").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::thread holder([held] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ::close(held);
+    });
+    const RunResult result = runExport();
+    holder.join();
+    EXPECT_EQ(result.out, bothStatusLines);
+    EXPECT_EQ(result.err, "lineexport: TEAMS.DB: waiting for another program that is updating TEAMS.DB...\n");
+    EXPECT_EQ(result.exitStatus, 0);
 }
 
 TEST_F(TeamsSafetyTest, ImportAndExportTogetherLoseNoUpdate)

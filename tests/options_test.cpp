@@ -42,56 +42,87 @@ TEST(Options, TableOfCommandLines)
         std::vector<std::string> words;
         bool dryRunOffered;
         bool help, version, dryRun;
-        std::string folder;
+        std::string folders; // each followed by "|"
+        std::string dropped;
         std::string usageError;
     };
     const std::vector<Case> cases{
-        {{}, false, false, false, false, "", ""},
-        {{"-h"}, false, true, false, false, "", ""},
-        {{"--help"}, true, true, false, false, "", ""},
-        {{"--version"}, false, false, true, false, "", ""},
-        {{"-C", "league"}, false, false, false, false, "league", ""},
-        {{"--folder", "a b"}, false, false, false, false, "a b", ""},
-        {{"--folder=x/y"}, false, false, false, false, "x/y", ""},
-        {{"-n", "-C", "l"}, true, false, false, true, "l", ""},
-        {{"--dry-run"}, true, false, false, true, "", ""},
-        {{"-n"}, false, false, false, false, "", "unknown option '-n'"},
-        {{"-C"}, false, false, false, false, "", "option '-C' needs a folder"},
-        {{"-x"}, false, false, false, false, "", "unknown option '-x'"},
-        {{"--undo"}, true, false, false, false, "", "unknown option '--undo'"}, // lineimport's alone
-        {{"--helpme"}, false, false, false, false, "", "unknown option '--helpme'"},
-        {{"extra"}, false, false, false, false, "", "unexpected argument 'extra'"},
-        {{"--version", "extra"}, false, false, true, false, "", "unexpected argument 'extra'"},
+        {{}, false, false, false, false, "", "", ""},
+        {{"-h"}, false, true, false, false, "", "", ""},
+        {{"--help"}, true, true, false, false, "", "", ""},
+        {{"--version"}, false, false, true, false, "", "", ""},
+        {{"-C", "league"}, false, false, false, false, "league|", "", ""},
+        {{"--folder", "a b"}, false, false, false, false, "a b|", "", ""},
+        {{"--folder=x/y"}, false, false, false, false, "x/y|", "", ""},
+        {{"-C", "a", "-C", "b"}, false, false, false, false, "a|b|", "", ""},
+        {{"-n", "-C", "l"}, true, false, false, true, "l|", "", ""},
+        {{"--dry-run"}, true, false, false, true, "", "", ""},
+        {{"/games/league"}, false, false, false, false, "", "/games/league", ""},
+        {{"--", "-odd name"}, false, false, false, false, "", "-odd name", ""},
+        {{"--"}, false, false, false, false, "", "", ""},
+        {{"-C", "a", "TEAMS.DB"}, false, false, false, false, "a|", "TEAMS.DB", ""},
+        {{"-n"}, false, false, false, false, "", "", "unknown option '-n'"},
+        {{"-C"}, false, false, false, false, "", "", "option '-C' needs a folder"},
+        {{"-x"}, false, false, false, false, "", "", "unknown option '-x'"},
+        {{"--undo"}, true, false, false, false, "", "", "unknown option '--undo'"}, // lineimport's alone
+        {{"--helpme"}, false, false, false, false, "", "", "unknown option '--helpme'"},
+        {{"one", "two"}, false, false, false, false, "", "", "unexpected argument 'two'"},
+        {{"--", "one", "--"}, false, false, false, false, "", "", "unexpected argument '--'"},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& word : c.words)
             shown += word + " ";
         SCOPED_TRACE(shown);
-        const cli::ParsedOptions parsed = cli::parseOptions(commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false, .quiet = false, .table = false});
+        const cli::ParsedOptions parsed = cli::parseOptions(
+            commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false, .quiet = false, .table = false});
         EXPECT_EQ(parsed.usageError, c.usageError);
         if (!c.usageError.empty())
             continue;
         EXPECT_EQ(parsed.options.help, c.help);
         EXPECT_EQ(parsed.options.version, c.version);
         EXPECT_EQ(parsed.options.dryRun, c.dryRun);
-        EXPECT_EQ(parsed.options.folder.value_or("").generic_string(), c.folder);
+        std::string folders;
+        for (const fs::path& folder : parsed.options.folders)
+            folders += folder.generic_string() + "|";
+        EXPECT_EQ(folders, c.folders);
+        EXPECT_EQ(parsed.options.dropped.value_or("").generic_string(), c.dropped);
     }
 }
 
-TEST(Options, WindowStaysOpenOnlyForAFailedRunInAWindowOfItsOwn)
+// Where a run waits for Enter before it ends: the program's own run, with its
+// console window given, asked each way.
+TEST(Options, WindowStaysOpenWhereARunFailedInAWindowOfItsOwn)
 {
     struct Case {
-        int exitStatus;
-        unsigned consoleProcesses;
-        bool waitedAlready;
+        const char* name;
+        bool ownWindow;
+        bool waitsAtItsEnd;            // a lines program, which waits anyway
+        std::vector<std::string> words;
+        int stepsStatus;
         bool keepsOpen;
     };
-    for (const Case& c : {Case{1, 1, false, true}, Case{1, 1, true, false}, Case{0, 1, false, false},
-                          Case{2, 1, false, false}, Case{1, 2, false, false}, Case{1, 0, false, false}}) {
-        SCOPED_TRACE(std::to_string(c.exitStatus) + " " + std::to_string(c.consoleProcesses) + " " +
-                     std::to_string(c.waitedAlready));
-        EXPECT_EQ(cli::keepsWindowOpen(c.exitStatus, c.consoleProcesses, c.waitedAlready), c.keepsOpen);
+    for (const Case& c : {Case{"failed, own window", true, false, {}, 1, true},
+                          Case{"usage error, own window", true, false, {"-x"}, 0, true},
+                          Case{"usage error of a program that waits", true, true, {"-x"}, 0, true},
+                          Case{"done, own window", true, false, {}, 0, false},
+                          Case{"failed after its own wait", true, true, {}, 1, false},
+                          Case{"failed preview of a program that waits", true, true, {"-n"}, 1, true},
+                          Case{"failed, from a terminal", false, false, {}, 1, false},
+                          Case{"usage error, from a terminal", false, false, {"-x"}, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        std::istringstream input("\nmore");
+        std::ostringstream output;
+        const cli::ConsoleWindow window{c.ownWindow, input, output};
+        const cli::ProgramDescription program{.name = "tool",
+                                              .usage = "",
+                                              .offers = {.dryRun = true, .undo = false, .quiet = false, .table = false},
+                                              .waitsAtItsEnd = c.waitsAtItsEnd};
+        const int status = cli::runProgram(program, commandLine(c.words), [&c](const cli::Options&) { return c.stepsStatus; },
+                                           window);
+        EXPECT_EQ(status, c.words.empty() || c.words.front() != "-x" ? c.stepsStatus : 2);
+        EXPECT_EQ(output.str(), c.keepsOpen ? "Press Enter to close this window.\n" : "");
+        EXPECT_EQ(input.tellg(), c.keepsOpen ? 1 : 0) << "Enter read";
     }
 }
 
@@ -140,7 +171,7 @@ TEST_F(CommandLineTest, AnswersAndUsageErrorsTouchNothing)
                                        reason(std::errc::no_such_file_or_directory) + "\n",
                                    1}}) {
             SCOPED_TRACE(c.words.front());
-            const RunResult result = runProgram(program.path, folder, "\n", "", "", c.words);
+            const RunResult result = runWithArguments(program.path, folder, "\n", c.words);
             EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
             if (c.outStart.empty() || c.outStart.back() == '\n') {
                 EXPECT_EQ(result.out, c.outStart);
@@ -159,16 +190,59 @@ TEST_F(CommandLineTest, FolderOptionWorksInThatFolder)
     const fs::path leagueFolder = folder.root() / "league";
     fs::rename(folder.data(), leagueFolder);
     fs::create_directory(folder.data());
-    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "12 3\n", "", "", {"-C", leagueFolder.string()});
+    const RunResult result = runWithArguments(GAMESHEET_PROGRAM, folder, "12 3\n", {"-C", leagueFolder.string()});
     EXPECT_EQ(result.out, gamesheetConsole);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_NE(readTextFile(leagueFolder / "gamestats.txt").find("END"), std::string::npos);
     const RunResult exported =
-        runProgram(LINEEXPORT_PROGRAM, folder, "\n", "", "", {"--folder", leagueFolder.string()});
+        runWithArguments(LINEEXPORT_PROGRAM, folder, "\n", {"--folder", leagueFolder.string()});
     EXPECT_EQ(exported.exitStatus, 0) << exported.err;
     EXPECT_TRUE(fs::exists(leagueFolder / "exportlines.txt"));
     EXPECT_TRUE(folder.dataFiles().empty());
+}
+
+// A folder, or a file of it, dropped onto a program (Explorer passes its
+// path as the one argument) is the data folder; "--" ends the options; -C
+// given twice goes on from the first folder, and each must be enterable.
+TEST_F(CommandLineTest, DroppedPathAndRepeatedFolderOptions)
+{
+    const fs::path leagueFolder = folder.root() / "league";
+    fs::rename(folder.data(), leagueFolder);
+    fs::create_directory(folder.data());
+    const std::string league = leagueFolder.string();
+    struct Case {
+        std::vector<std::string> words;
+        int exitStatus;
+        std::string err;
+    };
+    const std::string seeHelp = "; see 'lineexport --help'\n";
+    for (const Case& c :
+         {Case{{league}, 0, ""}, Case{{(leagueFolder / "TEAMS.DB").string()}, 0, ""},
+          Case{{(leagueFolder / "importlines.txt").string()}, 0, ""}, Case{{"--", league}, 0, ""},
+          Case{{"--"}, 1, ""}, // the data folder is then the current one, which holds no league
+          Case{{"-C", folder.root().string(), "-C", "league"}, 0, ""},
+          Case{{"-C", folder.root().string(), "league"}, 0, ""},
+          Case{{"nowhere"}, 2, "lineexport: unexpected argument 'nowhere'" + seeHelp},
+          Case{{(leagueFolder / "NOSUCH.DB").string()}, 2,
+               "lineexport: unexpected argument '" + (leagueFolder / "NOSUCH.DB").string() + "'" + seeHelp},
+          Case{{league, league}, 2, "lineexport: unexpected argument '" + league + "'" + seeHelp},
+          Case{{"-C", "/no/such", "-C", "."}, 1,
+               "lineexport: /no/such: the data folder cannot be entered: " +
+                   reason(std::errc::no_such_file_or_directory) + "\n"}}) {
+        std::string shown;
+        for (const std::string& word : c.words)
+            shown += word + " ";
+        SCOPED_TRACE(shown);
+        fs::remove(leagueFolder / "exportlines.txt");
+        const RunResult result = runWithArguments(LINEEXPORT_PROGRAM, folder, "\n", c.words);
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+        if (c.exitStatus != 1 || !c.err.empty()) {
+            EXPECT_EQ(result.err, c.err);
+        }
+        EXPECT_EQ(fs::exists(leagueFolder / "exportlines.txt"), c.exitStatus == 0);
+        EXPECT_TRUE(folder.dataFiles().empty());
+    }
 }
 
 // A user folder in another script: the name arrives whole, on Windows too
@@ -181,7 +255,7 @@ TEST_F(CommandLineTest, FolderNameOutsideTheAnsiCodePageArrivesWhole)
     fs::create_directory(folder.data());
     const auto utf8 = leagueFolder.u8string();
     const RunResult result =
-        runProgram(GAMESHEET_PROGRAM, folder, "12 3\n", "", "", {"-C", std::string(utf8.begin(), utf8.end())});
+        runWithArguments(GAMESHEET_PROGRAM, folder, "12 3\n", {"-C", std::string(utf8.begin(), utf8.end())});
     EXPECT_EQ(result.out, gamesheetConsole);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
@@ -259,7 +333,7 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
         const auto before = folder.dataFiles();
         for (const char* option : {"--dry-run", "-n"}) {
             // No input at all: the preview does not wait for Enter.
-            const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "", "", "", {option});
+            const RunResult result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {option});
             EXPECT_EQ(result.out, c.out);
             EXPECT_EQ(result.err, c.err);
             EXPECT_EQ(result.exitStatus, c.exitStatus);
@@ -268,6 +342,55 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
             EXPECT_EQ(folder.dataFiles(), before);
         }
     }
+}
+
+// The sample league's program as a tool: its help, its usage errors, and a
+// folder of someone else's files refused unless forced.
+TEST(SampleLeagueProgram, AnswersRefusesAndWrites)
+{
+    TempFolder folder;
+    struct Case {
+        std::vector<std::string> words;
+        std::string outStart;
+        std::string err;
+        int exitStatus;
+    };
+    const std::string seeHelp = "; see 'sampleleague --help'\n";
+    for (const Case& c : {Case{{"--help"}, "Usage: sampleleague", "", 0},
+                          Case{{}, "", "sampleleague: the folder to write is missing" + seeHelp, 2},
+                          Case{{"x", "-1"}, "", "sampleleague: unknown option '-1'" + seeHelp, 2},
+                          Case{{"x", "many"}, "",
+                               "sampleleague: EXTRA_EVENTS must be a whole number from 0 to 10000000, not 'many'" +
+                                   seeHelp,
+                               2},
+                          Case{{"x", "99999999999"}, "",
+                               "sampleleague: EXTRA_EVENTS must be a whole number from 0 to 10000000, not "
+                               "'99999999999'" + seeHelp,
+                               2},
+                          Case{{"x", "1", "2"}, "", "sampleleague: unexpected argument '2'" + seeHelp, 2}}) {
+        const RunResult result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", c.words);
+        EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+        EXPECT_TRUE(folder.dataFiles().empty()) << "nothing is written";
+    }
+
+    // The data folder holds a league of the operator's own.
+    writeFile(folder.data() / "mine.txt", "my notes");
+    RunResult result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", {"."});
+    EXPECT_EQ(result.err, "sampleleague: .: holds files of its own (mine.txt); nothing was written. Name an empty or "
+                          "new folder, or give --force\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(folder.dataFiles(), std::vector<std::string>{"mine.txt"});
+    result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", {"--force", "."});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(folder.dataFiles(),
+              (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB", "mine.txt"}));
+    // An earlier sample league's folder, with what the programs wrote there, is written again.
+    fs::remove(folder.data() / "mine.txt");
+    writeFile(folder.data() / "gamestats.txt", "a box score");
+    result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", {".", "5"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
 }
 
 } // namespace

@@ -409,7 +409,7 @@ TEST_F(WritesTest, SweepRemovesOnlyRegularLeftoversOfItsOwnNames)
 TEST_F(WritesTest, AnswersThatCannotBeReadReplaceNoReport)
 {
     const Snapshot before = snapshot();
-    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "", "", "sh -c 'exec \"$0\" < /'");
+    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "", /* shellSetup */ "", "sh -c 'exec \"$0\" < /'");
     EXPECT_EQ(result.out, gamesheetLoadLines + "Enter gameid: ");
     EXPECT_EQ(result.err, "gamesheet: standard input: the answers could not be read, so no report was written: " +
                               reason(std::errc::is_a_directory) + "\n");

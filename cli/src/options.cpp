@@ -34,9 +34,17 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
 {
     ParsedOptions parsed;
     Options& options = parsed.options;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size() && parsed.usageError.empty(); ++i) {
         const Argument& argument = arguments[i];
-        if (is(argument, "-h") || is(argument, "--help")) {
+        if (optionsEnded || !startsWith(argument, "-") || is(argument, "-")) {
+            if (options.dropped)
+                parsed.usageError = "unexpected argument '" + argumentText(argument) + "'";
+            else
+                options.dropped = std::filesystem::path(argument);
+        } else if (is(argument, "--")) {
+            optionsEnded = true;
+        } else if (is(argument, "-h") || is(argument, "--help")) {
             options.help = true;
         } else if (is(argument, "--version")) {
             options.version = true;
@@ -52,13 +60,11 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
             if (i + 1 == arguments.size())
                 parsed.usageError = "option '" + argumentText(argument) + "' needs a folder";
             else
-                options.folder = std::filesystem::path(arguments[++i]);
+                options.folders.emplace_back(arguments[++i]);
         } else if (startsWith(argument, "--folder=")) {
-            options.folder = std::filesystem::path(argument.substr(9));
-        } else if (startsWith(argument, "-")) {
-            parsed.usageError = "unknown option '" + argumentText(argument) + "'";
+            options.folders.emplace_back(argument.substr(9));
         } else {
-            parsed.usageError = "unexpected argument '" + argumentText(argument) + "'";
+            parsed.usageError = "unknown option '" + argumentText(argument) + "'";
         }
     }
     return parsed;

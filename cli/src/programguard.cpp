@@ -56,11 +56,27 @@ unsigned processesOfThisConsole()
 #endif
 }
 
+// Enters `folder` for the run; one line and false when it cannot be entered.
+bool enterFolder(const ProgramDescription& program, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    if (error)
+        std::cerr << program.name << ": " << argumentText(folder.native())
+                  << ": the data folder cannot be entered: " << error.default_error_condition().message() << '\n';
+    return !error;
+}
+
+void reportUsageError(const ProgramDescription& program, const std::string& error)
+{
+    std::cerr << program.name << ": " << error << "; see '" << program.name << " --help'\n";
+}
+
 // The options that end the run before its steps; the exit status then.
 std::optional<int> answerOptions(const ProgramDescription& program, const ParsedOptions& parsed)
 {
     if (!parsed.usageError.empty()) {
-        std::cerr << program.name << ": " << parsed.usageError << "; see '" << program.name << " --help'\n";
+        reportUsageError(program, parsed.usageError);
         return 2;
     }
     if (parsed.options.help) {
@@ -71,24 +87,31 @@ std::optional<int> answerOptions(const ProgramDescription& program, const Parsed
         std::cout << program.name << ' ' << LEAGUE_VERSION << std::endl;
         return 0;
     }
-    if (parsed.options.folder) {
-        std::error_code error;
-        std::filesystem::current_path(*parsed.options.folder, error);
-        if (error) {
-            std::cerr << program.name << ": " << argumentText(parsed.options.folder->native())
-                      << ": the data folder cannot be entered: " << error.default_error_condition().message() << '\n';
+    for (const std::filesystem::path& folder : parsed.options.folders)
+        if (!enterFolder(program, folder))
             return 1;
+    if (parsed.options.dropped) {
+        // A folder dropped onto the program is the data folder; so is the
+        // folder of a file dropped onto it (TEAMS.DB, say). Anything else is
+        // no argument the program takes.
+        const std::filesystem::path& dropped = *parsed.options.dropped;
+        std::error_code error;
+        const auto status = std::filesystem::status(dropped, error);
+        if (std::filesystem::is_directory(status))
+            return enterFolder(program, dropped) ? std::nullopt : std::optional<int>(1);
+        if (std::filesystem::exists(status)) {
+            const std::filesystem::path folder = dropped.parent_path();
+            return folder.empty() || enterFolder(program, folder) ? std::nullopt : std::optional<int>(1);
         }
+        reportUsageError(program, "unexpected argument '" + argumentText(dropped.native()) + "'");
+        return 2;
     }
     return std::nullopt;
 }
 
 } // namespace
 
-bool keepsWindowOpen(int exitStatus, unsigned consoleProcesses, bool waitedAlready)
-{
-    return exitStatus == 1 && consoleProcesses == 1 && !waitedAlready;
-}
+ConsoleWindow systemConsoleWindow() { return {processesOfThisConsole() == 1, std::cin, std::cout}; }
 
 std::vector<Argument> argumentsOf(int count, Argument::value_type** values)
 {
@@ -99,7 +122,7 @@ std::vector<Argument> argumentsOf(int count, Argument::value_type** values)
 }
 
 int runProgram(const ProgramDescription& program, const std::vector<Argument>& arguments,
-               const std::function<int(const Options&)>& steps)
+               const std::function<int(const Options&)>& steps, const ConsoleWindow& window)
 {
     const ParsedOptions parsed = parseOptions(arguments, program.offers);
     bool stepsRan = false;
@@ -109,10 +132,14 @@ int runProgram(const ProgramDescription& program, const std::vector<Argument>& a
         stepsRan = true;
         return steps(parsed.options);
     });
+    // A run that failed, or whose command line was not understood, in a
+    // console window of its own (started from Explorer) keeps the window open
+    // until the operator has read why; one that waited for Enter already, and
+    // every run from a terminal, a script or a pipe, does not.
     const bool waited = stepsRan && program.waitsAtItsEnd && !parsed.options.skipsTheWait();
-    if (keepsWindowOpen(status, processesOfThisConsole(), waited)) {
-        std::cout << "Press Enter to close this window." << std::endl;
-        std::cin.get();
+    if ((status == 1 || status == 2) && window.ownWindow && !waited) {
+        window.output << "Press Enter to close this window." << std::endl;
+        window.input.get();
     }
     return status;
 }

@@ -16,8 +16,33 @@
 namespace fileio {
 
 namespace {
+
 constexpr std::chrono::milliseconds lockPoll{50};
-}
+
+// Says once, when a wait has lasted long enough to be noticed, what it waits for.
+class WaitWords {
+public:
+    WaitWords(std::chrono::milliseconds after, const std::function<void()>& speak)
+        : due_(after == std::chrono::milliseconds::max() ? std::chrono::steady_clock::time_point::max()
+                                                         : std::chrono::steady_clock::now() + after),
+          speak_(speak)
+    {
+    }
+    void speakWhenDue() const
+    {
+        if (!spoken_ && speak_ && std::chrono::steady_clock::now() >= due_) {
+            spoken_ = true;
+            speak_();
+        }
+    }
+
+private:
+    std::chrono::steady_clock::time_point due_;
+    const std::function<void()>& speak_;
+    mutable bool spoken_ = false;
+};
+
+} // namespace
 
 #ifdef _WIN32
 
@@ -46,8 +71,10 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
     return *this;
 }
 
-FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chrono::milliseconds patience)
+FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chrono::milliseconds patience,
+                                    std::chrono::milliseconds speakAfter, const std::function<void()>& whileWaiting)
 {
+    const WaitWords words(speakAfter, whileWaiting);
     release();
     HANDLE handle = openShared(path);
     if (handle == INVALID_HANDLE_VALUE)
@@ -61,6 +88,7 @@ FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chro
             return Outcome::heldElsewhere;
         }
         std::this_thread::sleep_for(lockPoll);
+        words.speakWhenDue();
     }
     handle_ = handle;
     return Outcome::locked;
@@ -89,8 +117,10 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
     return *this;
 }
 
-FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chrono::milliseconds patience)
+FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chrono::milliseconds patience,
+                                    std::chrono::milliseconds speakAfter, const std::function<void()>& whileWaiting)
 {
+    const WaitWords words(speakAfter, whileWaiting);
     release();
     const auto giveUp = std::chrono::steady_clock::now() + patience;
     while (true) {
@@ -116,6 +146,7 @@ FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chro
         if (std::chrono::steady_clock::now() >= giveUp)
             return Outcome::heldElsewhere;
         std::this_thread::sleep_for(lockPoll);
+        words.speakWhenDue();
     }
 }
 

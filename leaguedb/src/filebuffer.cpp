@@ -126,15 +126,30 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
 
 } // namespace
 
+// Where the program looked and what to do, once a run: a file that is not
+// there most often means the program runs in another folder than the game's.
+void reportNotInDataFolder(const std::filesystem::path& name, const std::error_code& reason, fileio::Reporter& reporter)
+{
+    if (!reporter.firstTime("not in the data folder"))
+        return;
+    std::error_code ignored;
+    const auto folder = std::filesystem::absolute(std::filesystem::current_path(ignored), ignored).u8string();
+    reporter.problem(name.string(), "not found in the data folder " + std::string(folder.begin(), folder.end()) + ": " +
+                                        reason.message() +
+                                        "; run the program in the game's data folder, the one that holds TEAMS.DB, "
+                                        "or give it with -C FOLDER");
+}
+
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
                                         std::string_view successLine, fileio::Reporter& reporter)
 {
     fileio::InputFile input = fileio::openInputFile(name, false);
     if (!input.stream) {
         reporter.statusLine(failureLine);
-        // A file that is not there is told by its status line alone.
         if (input.notRegular)
             reporter.problem(name.string(), "is not a regular file; it was not read");
+        else if (input.error == std::errc::no_such_file_or_directory)
+            reportNotInDataFolder(name, input.error, reporter);
         return std::nullopt;
     }
     reporter.statusLine(successLine);

@@ -21,8 +21,10 @@ namespace lines {
 
 namespace {
 
-// Long enough for the other lines program to finish a write-back.
+// Long enough for the other lines program to finish a write-back; a wait
+// that lasts a second is told.
 constexpr std::chrono::seconds lockPatience{5};
+constexpr std::chrono::milliseconds lockWaitSpoken{1000};
 
 constexpr const char* teamsName = "TEAMS.DB";
 constexpr const char* writeFailureLine = "Could not open TEAMS.DB for writing";
@@ -182,9 +184,14 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
 {
     HeldTeams held;
     // A missing TEAMS.DB is told by the load's own status line.
+    const auto sayWhatItWaitsFor = [&reporter] {
+        reporter.notice(teamsName, "waiting for another program that is updating TEAMS.DB...");
+    };
     if (locking == Locking::take &&
-        held.lock.acquire(teamsName, lockPatience) == fileio::FileLock::Outcome::heldElsewhere) {
-        reporter.problem(teamsName, "another program is updating TEAMS.DB; nothing was changed");
+        held.lock.acquire(teamsName, lockPatience, lockWaitSpoken, sayWhatItWaitsFor) ==
+            fileio::FileLock::Outcome::heldElsewhere) {
+        reporter.problem(teamsName, "another program is updating TEAMS.DB; close the other lines program, then run "
+                                    "again; nothing was changed");
         return std::nullopt;
     }
     auto teams = leaguedb::readWholeFile(teamsName, "Could not open TEAMS.DB for reading",

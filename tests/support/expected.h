@@ -2,6 +2,7 @@
 
 // Console texts that many end-to-end checks share.
 
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -26,6 +27,24 @@ inline const std::string linesWriteLine = "TEAMS.DB opened successfully for writ
 // The system's own words for an error, as the programs end their lines with
 // them: taken from the system here, never copied.
 inline std::string reason(std::errc error) { return std::make_error_code(error).message(); }
+
+// The line a program adds, once a run, when a file it needs is not in the
+// data folder: "PROGRAM: FILE: not found in the data folder FOLDER: REASON;
+// run the program in ...". In a table of cases the folder stands as
+// "{folder}" until `inFolder` puts the run's own in.
+inline std::string notInDataFolder(const std::string& program, const std::string& file)
+{
+    return program + ": " + file + ": not found in the data folder {folder}: " +
+           reason(std::errc::no_such_file_or_directory) +
+           "; run the program in the game's data folder, the one that holds TEAMS.DB, or give it with -C FOLDER\n";
+}
+inline std::string inFolder(std::string text, const std::filesystem::path& folder)
+{
+    const auto shown = std::filesystem::canonical(folder).u8string();
+    for (std::size_t at = text.find("{folder}"); at != std::string::npos; at = text.find("{folder}", at))
+        text.replace(at, 8, std::string(shown.begin(), shown.end()));
+    return text;
+}
 
 // Creating a file where a folder stands: Linux says EISDIR, Windows EACCES.
 inline std::string folderInTheWay()

@@ -43,6 +43,13 @@ RunResult runProgram(const std::filesystem::path& program, const TempFolder& fol
                      const std::string& shellSetup = "", const std::string& launcher = "",
                      const std::vector<std::string>& arguments = {});
 
+// The same with arguments and nothing else set up.
+inline RunResult runWithArguments(const std::filesystem::path& program, const TempFolder& folder,
+                                  const std::string& input, const std::vector<std::string>& arguments)
+{
+    return runProgram(program, folder, input, /* shellSetup */ "", /* launcher */ "", arguments);
+}
+
 std::string readFile(const std::filesystem::path& path);
 // A text output of the programs. On Windows every line end must be CR LF (a
 // line feed alone fails the read), and each is given as "\n", as on Linux.

@@ -22,7 +22,12 @@ struct Options {
     bool undo = false;
     bool quiet = false;
     bool table = false;
-    std::optional<std::filesystem::path> folder; // -C FOLDER, --folder FOLDER
+    // -C FOLDER, --folder FOLDER, in order: each is entered from the one
+    // before, as git does (-C a -C b is a/b).
+    std::vector<std::filesystem::path> folders;
+    // The one argument that is no option: a folder, or a file in a folder,
+    // dropped onto the program, meaning "work in that folder".
+    std::optional<std::filesystem::path> dropped;
 
     // A preview, an undo and a table are run from a terminal, to be read
     // there: the lines programs then do not wait for Enter at their end.
@@ -43,8 +48,10 @@ struct OfferedOptions {
     bool table = false;  // --table
 };
 
-// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER) and
-// those that the program offers. Anything else is a usage error.
+// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER),
+// those that the program offers, and one argument that is no option (after
+// "--", which ends the options, any argument is none). Anything else is a
+// usage error.
 ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOptions offered);
 
 // An argument as UTF-8 text, for messages.

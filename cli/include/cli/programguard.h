@@ -3,6 +3,8 @@
 #include "cli/options.h"
 
 #include <functional>
+#include <istream>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -24,19 +26,25 @@ struct ProgramDescription {
     bool waitsAtItsEnd = false;  // for the operator, but where the options skip the wait
 };
 
+// The console a program runs in, as far as its window is concerned: whether
+// the window belongs to this run alone (started by double-clicking, not from
+// a terminal, a script or a pipe), and where the operator's Enter is read.
+struct ConsoleWindow {
+    bool ownWindow = false;
+    std::istream& input;
+    std::ostream& output;
+};
+ConsoleWindow systemConsoleWindow();
+
 // The whole run of a program from its command line, inside the guards: the
 // options first (--help and --version answered on standard output with exit
 // status 0; a usage error told in one line pointing at --help, exit status 2;
-// -C FOLDER entered, or one line and exit status 1), then `steps`. A run that
-// failed in a console window of its own waits for Enter before it ends.
+// each -C FOLDER, then a dropped folder or file's folder, entered, or one line
+// and exit status 1), then `steps`. A run that ends with status 1 or 2 in a
+// console window of its own waits for Enter before it ends, unless it waited
+// for the operator already.
 int runProgram(const ProgramDescription& program, const std::vector<Argument>& arguments,
-               const std::function<int(const Options&)>& steps);
-
-// True when a run that ended with `exitStatus` keeps its console window open
-// for the operator to read why: it failed (status 1), the window belongs to
-// it alone (`consoleProcesses` is 1: started from Explorer, not from a
-// terminal, a script or a pipe) and it has not waited for the operator already.
-bool keepsWindowOpen(int exitStatus, unsigned consoleProcesses, bool waitedAlready);
+               const std::function<int(const Options&)>& steps, const ConsoleWindow& window = systemConsoleWindow());
 
 // The arguments that main receives, less the program's own name.
 std::vector<Argument> argumentsOf(int count, Argument::value_type** values);

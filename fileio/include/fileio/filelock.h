@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace fileio {
 
@@ -24,7 +25,10 @@ public:
     // Waits up to `patience` for the lock on `path`. When the name is given to
     // another file while this one waits (a write-back by rename), the lock is
     // taken again on the file the name now stands for.
-    Outcome acquire(const std::filesystem::path& path, std::chrono::milliseconds patience);
+    // `whileWaiting` is called once when the wait has lasted `speakAfter`.
+    Outcome acquire(const std::filesystem::path& path, std::chrono::milliseconds patience,
+                    std::chrono::milliseconds speakAfter = std::chrono::milliseconds::max(),
+                    const std::function<void()>& whileWaiting = {});
     void release();
     // Lets the lock go just before its file is replaced where the system
     // refuses to replace a file that any handle holds open, the lock's own

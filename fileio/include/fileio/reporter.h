@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -44,6 +45,17 @@ public:
     // program's name; the exit status stays as it is.
     void summary(std::string_view text) { errors_ << program_ << ": " << text << std::flush; }
 
+    // A line on the error stream about what the run is doing, "program:
+    // FILE: what"; the exit status stays as it is.
+    void notice(std::string_view file, std::string_view what)
+    {
+        errors_ << program_ << ": " << file << ": " << what << std::endl;
+    }
+
+    // True the first time it is asked about `what` in this run: for a line
+    // to be told once, however many files call for it.
+    bool firstTime(std::string_view what) { return told_.insert(std::string(what)).second; }
+
     bool failed() const { return failed_; }
     int exitStatus() const { return failed_ ? 1 : 0; }
 
@@ -52,6 +64,7 @@ private:
     std::ostream& console_;
     std::ostream& errors_;
     bool failed_ = false;
+    std::set<std::string> told_;
 };
 
 } // namespace fileio
