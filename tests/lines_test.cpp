@@ -914,7 +914,7 @@ TEST_F(LinesRunTest, TeamsHeldOpenByTheGameIsInUse)
     HANDLE game = CreateFileW((folder.data() / "TEAMS.DB").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(game, INVALID_HANDLE_VALUE);
-    const RunResult result = runImport();
+    const RunResult result = runImport("", {"--quiet"});
     CloseHandle(game);
     EXPECT_EQ(result.out, bothStatusLines.substr(0, readLine.size()) + "Could not open TEAMS.DB for writing\n");
     EXPECT_EQ(result.err, "lineimport: TEAMS.DB: is in use by another program; close the game and run again; nothing "
