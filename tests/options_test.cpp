@@ -227,8 +227,8 @@ TEST_F(CommandLineTest, DroppedPathAndRepeatedFolderOptions)
           Case{{(leagueFolder / "NOSUCH.DB").string()}, 2,
                "lineexport: unexpected argument '" + (leagueFolder / "NOSUCH.DB").string() + "'" + seeHelp},
           Case{{league, league}, 2, "lineexport: unexpected argument '" + league + "'" + seeHelp},
-          Case{{"-C", "/no/such", "-C", "."}, 1,
-               "lineexport: /no/such: the data folder cannot be entered: " +
+          Case{{"-C", "no-such-folder", "-C", "."}, 1,
+               "lineexport: no-such-folder: the data folder cannot be entered: " +
                    reason(std::errc::no_such_file_or_directory) + "\n"}}) {
         std::string shown;
         for (const std::string& word : c.words)
