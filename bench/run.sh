@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the three programs as whole processes beside cat of the same files,
-# gamesheet on long event logs, and the event summary writer in process.
+# gamesheet on long event logs beside a floor that reads the same inputs and
+# writes as much, and the event summary writer in process.
 # Prints a table; bench/README.md records a run and the machine it ran on.
 #
 #   bench/run.sh            (from the project's root; needs GNU time)
@@ -65,6 +66,18 @@ for events in 10000 1000000; do
   size=$(stat -c %s GSUMMARY.DB)
   row "gamesheet, $events events ($size bytes)" "$(mean_ms 10 "$gs")" "$(peak_kib "$gs")"
   row "cat of that log and its report to a file" "$(mean_ms 10 "cat GSUMMARY.DB ../expected$events.txt > ../catcopy")" "$(peak_kib "cat GSUMMARY.DB ../expected$events.txt")"
+  # The floor: the four inputs read through user space, a file of both reports' size written.
+  reports=$(( $(stat -c %s gamestats.txt) + $(stat -c %s gamesummarystats.txt) ))
+  floor="$OLDPWD/$build/bench/readfloor ../floorcopy $reports GAME.SAV KEY.DB TEAMS.DB GSUMMARY.DB"
+  floor_ms=$(mean_ms 10 "$floor")
+  gs_ms=$(mean_ms 10 "$gs")
+  flushed="$OLDPWD/$build/bench/readfloor --flush ../floorcopy $reports GAME.SAV KEY.DB TEAMS.DB GSUMMARY.DB"
+  flushed_ms=$(mean_ms 10 "$flushed")
+  row "read floor: inputs read, $reports bytes written" "$floor_ms" "$(peak_kib "$floor")"
+  row "the same, flushed to disk before it closes" "$flushed_ms" ""
+  row "gamesheet again, beside them" "$gs_ms" ""
+  row "ratio gamesheet / floor" "$(awk -v a="$gs_ms" -v b="$floor_ms" 'BEGIN {printf "%.2f", a / b}')" ""
+  row "ratio gamesheet / flushed floor" "$(awk -v a="$gs_ms" -v b="$flushed_ms" 'BEGIN {printf "%.2f", a / b}')" ""
   cd "$OLDPWD"
 done
 
