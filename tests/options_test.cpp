@@ -283,6 +283,24 @@ TEST_F(CommandLineTest, FolderThatCannotBeEnteredIsRefused)
 #endif
 }
 
+// The lines of the sample league as a table.
+TEST_F(CommandLineTest, TableOfTheSampleLeague)
+{
+    const auto before = folder.dataFiles();
+    const RunResult result = runWithArguments(LINEEXPORT_PROGRAM, folder, "", {"--table"});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(folder.dataFiles(), before);
+    std::vector<std::string> rows;
+    std::istringstream lines(result.out);
+    for (std::string row; std::getline(lines, row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 87u);
+    EXPECT_EQ(rows.at(3), "   1 ALD   0   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15");
+    EXPECT_EQ(rows.at(61), "   1 ALD  12  13  14  15  16  17  18  19 |  18  19 255 255 255 255 255 255");
+    EXPECT_EQ(rows.at(86).substr(0, 8), "  26 ZEN");
+}
+
 // lineimport's preview: the changes printed whole, nothing written.
 TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
 {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace fileio {
 
@@ -26,6 +27,13 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
     // The same file, whatever its state.
     bool sameFile(const FileIdentity& other) const { return device == other.device && file == other.file; }
+};
+
+// A file that a run reads, by the name the run gave it and its identity when
+// it was opened: no output of the run may be written over it.
+struct ReadFile {
+    std::string name;
+    FileIdentity identity;
 };
 
 std::optional<FileIdentity> identityOf(std::FILE* stream);

@@ -33,13 +33,6 @@ private:
     int writeError_ = 0;
 };
 
-// A file that a run reads, by the name the run gave it and its identity when
-// it was opened.
-struct ReadFile {
-    std::string name;
-    FileIdentity identity;
-};
-
 // The one of `inputs` that a write to `output` would reach (its final target,
 // the same file through a hard link too), or nothing.
 const ReadFile* inputReachedBy(const std::filesystem::path& output, std::span<const ReadFile> inputs);

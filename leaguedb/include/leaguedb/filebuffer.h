@@ -3,7 +3,6 @@
 #include "fileio/fileidentity.h"
 #include "fileio/filestream.h"
 #include "fileio/reporter.h"
-#include "fileio/textoutput.h"
 #include "leaguedb/bytereader.h"
 
 #include <cstdint>
