@@ -233,6 +233,21 @@ TEST_F(BackupsTest, TeamsThatIsOneOfItsBackupsIsRefused)
     }
 }
 
+// The folder of backups kept elsewhere through a link: the backups go there.
+TEST_F(BackupsTest, LinkedFolderOfBackupsIsFollowed)
+{
+    SKIP_ON_WINDOWS("no symlinks for an ordinary user");
+    const fs::path elsewhere = folder.root() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_symlink(elsewhere, data("backups"));
+    const RunResult result = import(9);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(data("backups")));
+    EXPECT_EQ(backupContents(), std::vector<std::string>{original});
+    EXPECT_EQ(undo().exitStatus, 0);
+    EXPECT_EQ(teams(), original);
+}
+
 // Whatever stops the import before it writes stops its preview the same way.
 TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
 {
@@ -254,12 +269,9 @@ TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
          [](const fs::path& data) { writeFile(data / "backups", "not a folder"); },
          "lineimport: backups: " + notKept + "a file stands where the folder of backups goes\n"},
 #ifndef _WIN32
-        {"a link where the folder of backups goes", false,
-         [](const fs::path& data) {
-             fs::create_directory(data.parent_path() / "elsewhere");
-             fs::create_symlink(data.parent_path() / "elsewhere", data / "backups");
-         },
-         "lineimport: backups: " + notKept + "a link stands where the folder of backups goes\n"},
+        {"a link that leads to no folder where the folder of backups goes", false,
+         [](const fs::path& data) { fs::create_symlink(data.parent_path() / "nowhere", data / "backups"); },
+         "lineimport: backups: " + notKept + "a link that leads to no folder stands where the folder of backups goes\n"},
         {"a read-only folder of backups", true,
          [](const fs::path& data) {
              fs::create_directory(data / "backups");

@@ -116,9 +116,12 @@ bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter)
 {
     const std::string folder = backupFolder.string();
     std::error_code error;
+    // A link to a folder (the backups kept on another disk) is followed; a
+    // file, or a link that leads to no folder, stands in the way.
     const auto standing = std::filesystem::symlink_status(backupFolder, error);
-    if (std::filesystem::exists(standing) && !std::filesystem::is_directory(standing)) {
-        reporter.problem(folder, backupNotKept(std::string(std::filesystem::is_symlink(standing) ? "a link" : "a file") +
+    const bool isLink = std::filesystem::is_symlink(standing);
+    if (std::filesystem::exists(standing) && !std::filesystem::is_directory(std::filesystem::status(backupFolder, error))) {
+        reporter.problem(folder, backupNotKept(std::string(isLink ? "a link that leads to no folder" : "a file") +
                                                " stands where the folder of backups goes"));
         return false;
     }
