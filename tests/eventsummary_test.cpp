@@ -270,6 +270,40 @@ TEST_F(SummaryRunTest, SummaryThatCannotBeWrittenIsReported)
     }
 }
 
+// A summary of several MiB goes to disk while it is still being written: it
+// arrives whole, and a write that fails after the first part went on its way
+// (here at a file size limit of 6 MiB) still leaves the old summary as it was.
+TEST_F(SummaryRunTest, LongSummaryIsWrittenWholeOrNotAtAll)
+{
+    League league = exampleLeague();
+    const std::string entries = "\nGoal:HOM:F1 L1:F2 L2:NA:PP:2:14:05\nPenalty:VIS:F3 L3:Hooking:2:2:3:40"
+                                "\nInjury:HOM:F4 L4:GFG:3:1:09";
+    constexpr int repeats = 100'000; // 9.8 MB of report, over twice the size written behind
+    std::string expected = "HOM:VIS";
+    for (int i = 0; i < repeats; ++i) {
+        league.events.goal(home, 0, 1, 255, 4, 2, 14, 5).penalty(visitor, 0, 6, 2, 2, 3, 40).injury(home, 3, 1, 3, 1, 9);
+        expected += entries;
+    }
+    league.writeTo(folder.data());
+    const RunResult whole = runProgram(GAMESHEET_PROGRAM, folder, "1 1\n");
+    EXPECT_EQ(whole.out, gamesheetConsole);
+    EXPECT_EQ(whole.err, "");
+    EXPECT_EQ(whole.exitStatus, 0);
+    EXPECT_TRUE(summary() == expected) << "the report differs from the expected one";
+
+#ifndef _WIN32
+    writeFile(folder.data() / "gamesummarystats.txt", "the summary before");
+    const RunResult cut = runProgram(GAMESHEET_PROGRAM, folder, "1 1\n", "ulimit -f 6144");
+    EXPECT_EQ(cut.out, gamesheetConsole);
+    EXPECT_EQ(cut.err, "gamesheet: gamesummarystats.txt: could not be written whole; it was left as it was: " +
+                           reason(std::errc::file_too_large) + "\n");
+    EXPECT_EQ(cut.exitStatus, 1);
+    EXPECT_EQ(summary(), "the summary before");
+    EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
+                                                            "gamestats.txt", "gamesummarystats.txt"}));
+#endif
+}
+
 // The summary writer on memory, for what its tables say.
 struct MemorySummary {
     std::string report;

@@ -19,6 +19,11 @@ namespace fileio::platform {
 // leaves it alone.
 std::FILE* createNewFile(const std::filesystem::path& path, ContentMode mode, std::error_code& error);
 
+// Starts writing the open file's content that the system holds to disk, and
+// does not wait for it (where the system has no such call: nothing). Only a
+// head start for syncFile, which still waits for all of it and tells any failure.
+void startWriteBack(std::FILE* stream);
+
 // Flushes an open file's content and metadata to disk.
 std::error_code syncFile(std::FILE* stream);
 

@@ -182,6 +182,16 @@ std::FILE* createNewFile(const std::filesystem::path& path, ContentMode, std::er
     return stream;
 }
 
+void startWriteBack(std::FILE* stream)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Offset and length 0: every page of the file not yet on its way.
+    ::sync_file_range(::fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)stream;
+#endif
+}
+
 std::error_code syncFile(std::FILE* stream)
 {
     errno = 0;

@@ -108,6 +108,17 @@ std::error_code FileReplacement::write(std::span<const std::uint8_t> bytes)
     return {};
 }
 
+std::error_code FileReplacement::startWriteBack()
+{
+    if (!stream_)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    errno = 0;
+    if (std::fflush(stream_) != 0)
+        return errorOf(errno);
+    platform::startWriteBack(stream_);
+    return {};
+}
+
 AccessKept FileReplacement::keepAccessOf(const std::filesystem::path& original)
 {
     if (!stream_)

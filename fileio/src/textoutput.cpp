@@ -13,8 +13,16 @@ std::streamsize OutputFileBuffer::xsputn(const char* text, std::streamsize count
         return 0;
     errno = 0;
     const std::size_t written = std::fwrite(text, 1, static_cast<std::size_t>(count), file_);
-    if (written != static_cast<std::size_t>(count))
+    if (written != static_cast<std::size_t>(count)) {
         writeError_ = errno != 0 ? errno : EIO;
+        return static_cast<std::streamsize>(written);
+    }
+    writtenSinceWriteBack_ += written;
+    if (replacement_ && writtenSinceWriteBack_ >= writeBehindSize) {
+        writtenSinceWriteBack_ = 0;
+        if (const std::error_code error = replacement_->startWriteBack())
+            writeError_ = error.value();
+    }
     return static_cast<std::streamsize>(written);
 }
 
@@ -71,7 +79,7 @@ TextOutput::TextOutput(std::string name, std::string_view lost, Reporter& report
         reporter_.problem(name_, "cannot be created; " + std::string(lost) + ": " + error.message());
         return;
     }
-    buffer_.emplace(replacement_.stream());
+    buffer_.emplace(replacement_);
     stream_.rdbuf(&*buffer_);
 }
 

@@ -137,6 +137,9 @@ std::FILE* createNewFile(const std::filesystem::path& path, ContentMode mode, st
     return stream;
 }
 
+// FlushFileBuffers is the only flush, and it waits: nothing to start ahead.
+void startWriteBack(std::FILE*) {}
+
 std::error_code syncFile(std::FILE* stream)
 {
     errno = 0;

@@ -9,18 +9,6 @@ namespace gamesheet {
 
 namespace {
 
-EventShape shapeOf(EventKind kind)
-{
-    switch (kind) {
-    case EventKind::goal:
-        return goalShape;
-    case EventKind::penalty:
-        return penaltyShape;
-    default:
-        return injuryShape;
-    }
-}
-
 // Decodes the event `record` holds into `event`; false when a byte it needs
 // lies beyond the end of the file.
 bool decodeEvent(EventKind kind, leaguedb::RecordReader& record, GameEvent& event)
@@ -94,7 +82,9 @@ std::optional<GameTeams> GameEventLog::readTeams(fileio::Reporter* reporter) con
     return GameTeams{*homeTeam, *visitorTeam};
 }
 
-bool GameEventLog::eventAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const
+void GameEventLog::reportBadKind(fileio::Reporter& reporter) { reporter.console() << "Bad input!\n"; }
+
+bool GameEventLog::eventCutByTheEndAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const
 {
     leaguedb::RecordReader record(log_, offset, eventRecordSize);
     const auto kindByte = record.u8(eventKindOffset);
@@ -102,7 +92,7 @@ bool GameEventLog::eventAt(std::size_t offset, fileio::Reporter& reporter, GameE
         return false;
     if (*kindByte < static_cast<std::uint8_t>(EventKind::goal) ||
         *kindByte > static_cast<std::uint8_t>(EventKind::injury)) {
-        reporter.console() << "Bad input!\n";
+        reportBadKind(reporter);
         return false;
     }
     const auto kind = static_cast<EventKind>(*kindByte);

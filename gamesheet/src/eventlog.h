@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace gamesheet {
 
@@ -42,6 +43,8 @@ inline constexpr std::size_t eventPlayerSlotOffset = 2;
 inline constexpr std::size_t goalFirstAssistOffset = 3;
 inline constexpr std::size_t goalSecondAssistOffset = 4;
 
+enum class EventKind : std::uint8_t { goal = 1, penalty = 2, injury = 3, leftOut = 4 };
+
 // The columns of the table above where each kind keeps its code and its numbers.
 struct EventShape {
     std::size_t codeOffset;
@@ -53,6 +56,18 @@ inline constexpr EventShape penaltyShape{3, 4, 4};
 inline constexpr EventShape injuryShape{3, 4, 3};
 inline constexpr std::size_t mostEventNumbers = 4;
 
+constexpr EventShape shapeOf(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::goal:
+        return goalShape;
+    case EventKind::penalty:
+        return penaltyShape;
+    default:
+        return injuryShape;
+    }
+}
+
 constexpr bool fitsEventRecord(EventShape shape)
 {
     return shape.numberCount <= mostEventNumbers && shape.numbersOffset + shape.numberCount <= eventRecordSize;
@@ -63,7 +78,6 @@ inline constexpr std::uint8_t noAssist = 255;
 inline constexpr std::uint8_t homeSide = 0;
 inline constexpr std::uint8_t visitorSide = 1;
 
-enum class EventKind : std::uint8_t { goal = 1, penalty = 2, injury = 3, leftOut = 4 };
 
 // One goal, penalty or injury as the walk hands it on. Sides and codes are
 // passed on untested.
@@ -114,12 +128,68 @@ public:
     }
 
 private:
+    using EventRecord = leaguedb::FixedRecord<eventRecordSize>;
+
     std::optional<GameTeams> readTeams(fileio::Reporter* reporter) const;
 
     // Decodes the goal, penalty or injury that starts at `offset` into `event`;
     // false for kind 4, a bad kind (with its console message) or an event cut
-    // short (reported). Decoding in place keeps the walk free of copies.
-    bool eventAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const;
+    // short (reported). Every event but perhaps the last lies whole in the
+    // file: its 11 bytes are taken in one checked read and decoded here, in
+    // the walk; the last one, which the file's end may cut, is read field by
+    // field.
+    bool eventAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const
+    {
+        const auto record = log_.fixedRecord<eventRecordSize>(offset);
+        if (!record)
+            return eventCutByTheEndAt(offset, reporter, event);
+        switch (record->u8<eventKindOffset>()) {
+        case static_cast<std::uint8_t>(EventKind::goal):
+            decodeWholeEvent<EventKind::goal>(*record, event);
+            break;
+        case static_cast<std::uint8_t>(EventKind::penalty):
+            decodeWholeEvent<EventKind::penalty>(*record, event);
+            break;
+        case static_cast<std::uint8_t>(EventKind::injury):
+            decodeWholeEvent<EventKind::injury>(*record, event);
+            break;
+        case static_cast<std::uint8_t>(EventKind::leftOut):
+            return false;
+        default:
+            reportBadKind(reporter);
+            return false;
+        }
+        event.offset = offset;
+        return true;
+    }
+
+    template <EventKind Kind>
+    static void decodeWholeEvent(const EventRecord& record, GameEvent& event)
+    {
+        constexpr EventShape shape = shapeOf(Kind);
+        event.kind = Kind;
+        event.side = record.u8<eventSideOffset>();
+        event.playerSlot = record.u8<eventPlayerSlotOffset>();
+        event.code = record.u8<shape.codeOffset>();
+        event.numberCount = shape.numberCount;
+        [&]<std::size_t... Number>(std::index_sequence<Number...>) {
+            ((std::get<Number>(event.numbers) = record.u8<shape.numbersOffset + Number>()), ...);
+        }(std::make_index_sequence<shape.numberCount>());
+        event.firstAssist.reset();
+        event.secondAssist.reset();
+        if constexpr (Kind == EventKind::goal) {
+            const std::uint8_t first = record.u8<goalFirstAssistOffset>();
+            const std::uint8_t second = record.u8<goalSecondAssistOffset>();
+            if (first != noAssist) {
+                event.firstAssist = first;
+                if (second != noAssist)
+                    event.secondAssist = second;
+            }
+        }
+    }
+
+    static void reportBadKind(fileio::Reporter& reporter);
+    bool eventCutByTheEndAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const;
 
     leaguedb::ByteReader log_;
 };

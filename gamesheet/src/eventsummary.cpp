@@ -6,7 +6,9 @@
 #include "leaguedb/teamdb.h"
 #include "fileio/textoutput.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -79,6 +81,34 @@ bool checkEventSummaryFiles(const FileBuffer& eventLog, const FileBuffer& teams,
 
 namespace {
 
+// A short piece of the summary's text (a kind word, a team group, a name
+// group, a label, a number) in a fixed array of `Capacity` bytes. It is
+// copied into the report as one block of that fixed size, which the compiler
+// does in a few moves, and the report then keeps its first `size` bytes: a
+// long log is written without a copy call for every field.
+template <std::size_t Capacity>
+struct TextPiece {
+    std::array<char, Capacity> bytes{};
+    std::size_t size = 0;
+
+    // Nothing for a text that does not fit.
+    static std::optional<TextPiece> of(std::string_view text)
+    {
+        if (text.size() > Capacity)
+            return std::nullopt;
+        TextPiece piece;
+        std::copy(text.begin(), text.end(), piece.bytes.begin());
+        piece.size = text.size();
+        return piece;
+    }
+};
+
+// Names, labels and groups: every label and most names fit.
+using ShortText = TextPiece<32>;
+// A byte value in decimal, with the ":" that follows it or with at least two
+// digits as the last number of an entry.
+using NumberText = TextPiece<4>;
+
 // The summary's text gathers here and goes to the report stream in large
 // blocks: a long log is written without a stream call for every field.
 class ReportBuffer {
@@ -101,19 +131,16 @@ public:
         used_ += text.size();
     }
 
-    void append(char c) { append(std::string_view(&c, 1)); }
-
-    // A byte value in plain decimal; with at least two digits when asked.
-    void appendNumber(unsigned value, bool twoDigits = false)
+    // The whole fixed array is copied where there is room for it, and the
+    // bytes past the piece's size are written over by what comes next.
+    template <std::size_t Capacity>
+    void append(const TextPiece<Capacity>& piece)
     {
-        char digits[3];
-        std::size_t count = 0;
-        if (value >= 100)
-            digits[count++] = static_cast<char>('0' + value / 100);
-        if (value >= 10 || twoDigits)
-            digits[count++] = static_cast<char>('0' + value / 10 % 10);
-        digits[count++] = static_cast<char>('0' + value % 10);
-        append(std::string_view(digits, count));
+        static_assert(Capacity <= blockSize);
+        if (block_.size() - used_ < Capacity)
+            flush();
+        std::memcpy(block_.data() + used_, piece.bytes.data(), Capacity);
+        used_ += piece.size;
     }
 
     void flush()
@@ -129,12 +156,80 @@ private:
     std::size_t used_ = 0;
 };
 
+// A byte value in plain decimal; with at least two digits when asked.
+std::string decimal(unsigned value, bool twoDigits)
+{
+    std::string digits = std::to_string(value);
+    return twoDigits && digits.size() < 2 ? "0" + digits : digits;
+}
+
+// The numbers of an entry as they are written: "N:" inside an entry, and the
+// last one with at least two digits.
+struct NumberTexts {
+    std::array<NumberText, 256> inside;
+    std::array<NumberText, 256> last;
+};
+
+const NumberTexts& numberTexts()
+{
+    static const NumberTexts texts = [] {
+        NumberTexts made;
+        for (unsigned value = 0; value < 256; ++value) {
+            made.inside.at(value) = NumberText::of(decimal(value, false) + ":").value();
+            made.last.at(value) = NumberText::of(decimal(value, true)).value();
+        }
+        return made;
+    }();
+    return texts;
+}
+
+// The label of every code byte of one kind; nothing for a code outside its table.
+using LabelTexts = std::array<std::optional<ShortText>, 256>;
+
+LabelTexts labelTexts(const char* (*label)(std::uint8_t))
+{
+    LabelTexts texts;
+    for (unsigned code = 0; code < 256; ++code)
+        if (const char* text = label(static_cast<std::uint8_t>(code)))
+            texts.at(code) = ShortText::of(text).value();
+    return texts;
+}
+
+struct KindTexts {
+    ShortText word;          // "\n" and the kind word
+    LabelTexts labels;
+    const char* badSideMessage;
+    const char* badCodeMessage;
+};
+
+const KindTexts& kindTexts(EventKind kind)
+{
+    static const std::array<KindTexts, 3> texts{
+        KindTexts{ShortText::of("\nGoal").value(), labelTexts(goalTypeLabel), "Bad input for home or visitor team!\n",
+                  "Bad input for N/YV/AV\n"},
+        KindTexts{ShortText::of("\nPenalty").value(), labelTexts(penaltyReasonLabel),
+                  "Bad input for home or visitor team!\n", "Bad input in penalty reason!\n"},
+        KindTexts{ShortText::of("\nInjury").value(), labelTexts(injuryLabel), "Bad input for home or visitor injury!\n",
+                  "Bad input for N/YV/AV\n"},
+    };
+    switch (kind) {
+    case EventKind::goal:
+        return texts.at(0);
+    case EventKind::penalty:
+        return texts.at(1);
+    default:
+        return texts.at(2);
+    }
+}
+
 // One team's roster as the summary names it: each slot's name group (the
 // printed name and ":"), looked up once, since the loaded files do not change
-// during the summary. A name that runs past KEY.DB has no group; its reader
-// keeps where, for the message when an event names it.
+// during the summary; a short one also as a piece. A name that runs past
+// KEY.DB has no group; its reader keeps where, for the message when an event
+// names it.
 struct SlotName {
     std::optional<std::string> group;
+    std::optional<ShortText> shortGroup;
     leaguedb::RecordReader record;
 };
 using RosterNames = std::array<SlotName, leaguedb::rosterSlotCount>;
@@ -148,10 +243,27 @@ RosterNames rosterNames(const FileBuffer& keys, const FileBuffer& teams, int tea
         const auto keyOffset = leaguedb::rosterKeyOffset(teams, team, leaguedb::rosterSlotOffset(slot));
         name.record = leaguedb::nameRecordReader(keys, keyOffset.value_or(0));
         const auto read = leaguedb::readNameRecord(name.record);
-        if (keyOffset && read)
+        if (keyOffset && read) {
             name.group = leaguedb::printedName(read->name) + ":";
+            name.shortGroup = ShortText::of(*name.group);
+        }
     }
     return names;
+}
+
+// One of the game's teams as the summary writes it: its team group
+// (":", the abbreviation, ":") and its roster's names.
+struct TeamTexts {
+    int team = 0;
+    std::string abbreviation;
+    ShortText group;
+    RosterNames names;
+};
+
+TeamTexts teamTexts(const FileBuffer& keys, const FileBuffer& teams, int team)
+{
+    const std::string abbreviation = leaguedb::teamAbbreviation(teams, team).value_or("");
+    return {team, abbreviation, ShortText::of(":" + abbreviation + ":").value(), rosterNames(keys, teams, team)};
 }
 
 // Writes the entries of one summary; the event team carries over from one
@@ -160,66 +272,47 @@ class EventSummaryWriter {
 public:
     EventSummaryWriter(const FileBuffer& keys, const FileBuffer& teams, GameTeams game, std::ostream& report,
                        Reporter& reporter)
-        : game_(game), homeAbbreviation_(leaguedb::teamAbbreviation(teams, game.home).value_or("")),
-          visitorAbbreviation_(leaguedb::teamAbbreviation(teams, game.visitor).value_or("")),
-          homeNames_(rosterNames(keys, teams, game.home)), visitorNames_(rosterNames(keys, teams, game.visitor)),
-          eventTeam_(game.home), report_(report), reporter_(reporter)
+        : home_(teamTexts(keys, teams, game.home)), visitor_(teamTexts(keys, teams, game.visitor)),
+          eventTeam_(&home_), numbers_(numberTexts()), report_(report), reporter_(reporter)
     {
     }
 
     void writeTeamLine()
     {
-        report_.append(homeAbbreviation_);
-        report_.append(':');
-        report_.append(visitorAbbreviation_);
+        report_.append(home_.abbreviation);
+        report_.append(":");
+        report_.append(visitor_.abbreviation);
     }
 
     void writeEntry(const GameEvent& event)
     {
-        switch (event.kind) {
-        case EventKind::goal:
-            report_.append("\nGoal");
-            writeTeamGroup(event, "Bad input for home or visitor team!\n");
-            writeNameGroup(event, event.playerSlot);
+        const KindTexts& kind = kindTexts(event.kind);
+        report_.append(kind.word);
+        writeTeamGroup(event, kind.badSideMessage);
+        writeNameGroup(event, event.playerSlot);
+        if (event.kind == EventKind::goal) {
             writeAssistGroup(event, event.firstAssist);
             writeAssistGroup(event, event.secondAssist);
-            writeLabel(goalTypeLabel(event.code), "Bad input for N/YV/AV\n");
-            break;
-        case EventKind::penalty:
-            report_.append("\nPenalty");
-            writeTeamGroup(event, "Bad input for home or visitor team!\n");
-            writeNameGroup(event, event.playerSlot);
-            writeLabel(penaltyReasonLabel(event.code), "Bad input in penalty reason!\n");
-            break;
-        default:
-            report_.append("\nInjury");
-            writeTeamGroup(event, "Bad input for home or visitor injury!\n");
-            writeNameGroup(event, event.playerSlot);
-            writeLabel(injuryLabel(event.code), "Bad input for N/YV/AV\n");
-            break;
         }
+        if (const auto& label = kind.labels.at(event.code))
+            report_.append(*label);
+        else
+            reporter_.console() << kind.badCodeMessage;
         writeNumbers(event);
     }
 
 private:
     void writeTeamGroup(const GameEvent& event, const char* badSideMessage)
     {
-        if (event.side == homeSide) {
-            eventTeam_ = game_.home;
-            writeTeam(homeAbbreviation_);
-        } else if (event.side == visitorSide) {
-            eventTeam_ = game_.visitor;
-            writeTeam(visitorAbbreviation_);
-        } else {
+        if (event.side == homeSide)
+            eventTeam_ = &home_;
+        else if (event.side == visitorSide)
+            eventTeam_ = &visitor_;
+        else {
             reporter_.console() << badSideMessage;
+            return;
         }
-    }
-
-    void writeTeam(const std::string& abbreviation)
-    {
-        report_.append(':');
-        report_.append(abbreviation);
-        report_.append(':');
+        report_.append(eventTeam_->group);
     }
 
     void writeAssistGroup(const GameEvent& event, std::optional<std::uint8_t> assist)
@@ -227,61 +320,53 @@ private:
         if (assist)
             writeNameGroup(event, *assist);
         else
-            report_.append("NA:");
+            report_.append(noAssistText);
     }
 
     // The player's name group; nothing for a slot that names no roster place
     // or a name that runs past KEY.DB (each reported).
     void writeNameGroup(const GameEvent& event, std::uint8_t slot)
     {
-        const auto where = [&event] {
-            return std::string("the ") + eventKindName(event.kind) + " at offset " + std::to_string(event.offset);
-        };
         if (slot >= leaguedb::rosterSlotCount) {
-            reporter_.problem("GSUMMARY.DB", where() + " names player slot " + std::to_string(slot) +
+            reporter_.problem("GSUMMARY.DB", where(event) + " names player slot " + std::to_string(slot) +
                                                  ", which is no roster slot (0 to " +
                                                  std::to_string(leaguedb::rosterSlotCount - 1) +
                                                  "); the name is left out");
             return;
         }
-        const SlotName& name = (eventTeam_ == game_.home ? homeNames_ : visitorNames_).at(slot);
-        if (!name.group) {
+        const SlotName& name = eventTeam_->names.at(slot);
+        if (name.shortGroup)
+            report_.append(*name.shortGroup);
+        else if (name.group)
+            report_.append(*name.group);
+        else
             leaguedb::reportCutShort(reporter_, "KEY.DB",
-                                     "team " + std::to_string(eventTeam_) + " slot " + std::to_string(slot) + " (" +
-                                         where() + " of GSUMMARY.DB): the name record at key offset " +
+                                     "team " + std::to_string(eventTeam_->team) + " slot " + std::to_string(slot) +
+                                         " (" + where(event) + " of GSUMMARY.DB): the name record at key offset " +
                                          std::to_string(name.record.start()),
                                      name.record, "the name is left out");
-            return;
-        }
-        report_.append(*name.group);
     }
 
-    void writeLabel(const char* label, const char* badCodeMessage)
+    static std::string where(const GameEvent& event)
     {
-        if (label)
-            report_.append(label);
-        else
-            reporter_.console() << badCodeMessage;
+        return std::string("the ") + eventKindName(event.kind) + " at offset " + std::to_string(event.offset);
     }
 
     // Numbers in plain decimal, the last one with at least two digits.
     void writeNumbers(const GameEvent& event)
     {
-        for (std::size_t i = 0; i < event.numberCount; ++i) {
-            const unsigned number = event.numbers.at(i);
-            const bool last = i + 1 == event.numberCount;
-            report_.appendNumber(number, last);
-            if (!last)
-                report_.append(':');
-        }
+        for (std::size_t i = 0; i + 1 < event.numberCount; ++i)
+            report_.append(numbers_.inside.at(event.numbers.at(i)));
+        if (event.numberCount > 0)
+            report_.append(numbers_.last.at(event.numbers.at(event.numberCount - 1)));
     }
 
-    GameTeams game_;
-    std::string homeAbbreviation_;
-    std::string visitorAbbreviation_;
-    RosterNames homeNames_;
-    RosterNames visitorNames_;
-    int eventTeam_;
+    inline static const ShortText noAssistText = ShortText::of("NA:").value();
+
+    TeamTexts home_;
+    TeamTexts visitor_;
+    const TeamTexts* eventTeam_;
+    const NumberTexts& numbers_;
     ReportBuffer report_;
     Reporter& reporter_;
 };

@@ -22,6 +22,12 @@
 //                                 replacement.write(bytes); a write that fails
 //                                 is the caller's to see (the stream's error,
 //                                 or the call's result).
+//      replacement.startWriteBack()
+//                                 optional, while writing a long file: empties
+//                                 the stream and starts writing what the file
+//                                 holds so far to disk, without waiting for
+//                                 it, so that the flush of step 4 has less
+//                                 left to wait for.
 //   3. replacement.keepAccessOf(original)
 //                                 gives the new file the owner and group of
 //                                 `original` (both where the system allows it,
@@ -94,6 +100,7 @@ public:
     std::error_code create(ContentMode mode);
     std::FILE* stream() const { return stream_; }
     std::error_code write(std::span<const std::uint8_t> bytes);
+    std::error_code startWriteBack();
     AccessKept keepAccessOf(const std::filesystem::path& original);
     std::error_code flush();
     Commit commit();

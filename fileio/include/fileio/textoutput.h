@@ -17,10 +17,14 @@ namespace fileio {
 
 // A stream buffer over an open output file that never throws and keeps the
 // system's error number of the first write that failed. A flush of the stream
-// flushes the file.
+// flushes the file. Over a file being replaced, every `writeBehindSize` bytes
+// written start on their way to disk while the rest is still being written.
 class OutputFileBuffer : public std::streambuf {
 public:
+    static constexpr std::size_t writeBehindSize = std::size_t{4} << 20;
+
     explicit OutputFileBuffer(std::FILE* file) : file_(file) {}
+    explicit OutputFileBuffer(FileReplacement& replacement) : file_(replacement.stream()), replacement_(&replacement) {}
     int writeError() const { return writeError_; }
 
 protected:
@@ -30,6 +34,8 @@ protected:
 
 private:
     std::FILE* file_;
+    FileReplacement* replacement_ = nullptr;
+    std::size_t writtenSinceWriteBack_ = 0;
     int writeError_ = 0;
 };
 

@@ -11,6 +11,26 @@
 
 namespace leaguedb {
 
+// A record of `Length` bytes that lies whole in a loaded file, as
+// ByteReader::fixedRecord gives it: its fields are read by offsets fixed when
+// the program is compiled, each checked against `Length` then, so the one
+// range check of the record covers them all.
+template <std::size_t Length>
+class FixedRecord {
+public:
+    explicit FixedRecord(std::span<const std::uint8_t, Length> bytes) : bytes_(bytes) {}
+
+    template <std::size_t Offset>
+    std::uint8_t u8() const
+    {
+        static_assert(Offset < Length, "a field inside the record");
+        return bytes_[Offset];
+    }
+
+private:
+    std::span<const std::uint8_t, Length> bytes_;
+};
+
 // The one way the programs read a loaded file. Every read checks its range
 // first; a read that does not fit returns nothing (never a zero that would hide
 // a truncated file). All multi-byte values of the game's files are
@@ -41,6 +61,12 @@ public:
             return std::nullopt;
         return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
     }
+
+    // The `Length` bytes from `offset` as one fixed-size record (below): a
+    // caller that reads many records of one size checks each record's range
+    // once, and then reads its fields by constant offsets.
+    template <std::size_t Length>
+    std::optional<FixedRecord<Length>> fixedRecord(std::size_t offset) const;
 
     // A view of [offset, offset + length), for reading one record by its own offsets.
     std::optional<ByteReader> sub(std::size_t offset, std::size_t length) const
@@ -77,6 +103,14 @@ public:
 private:
     std::span<const std::uint8_t> bytes_;
 };
+
+template <std::size_t Length>
+std::optional<FixedRecord<Length>> ByteReader::fixedRecord(std::size_t offset) const
+{
+    if (!covers(offset, Length))
+        return std::nullopt;
+    return FixedRecord<Length>(bytes_.subspan(offset).template first<Length>());
+}
 
 // The first read of a record that did not fit: where in the file it began and
 // how many bytes it needed (for a text without its NUL byte: the bytes left).
