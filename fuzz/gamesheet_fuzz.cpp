@@ -6,6 +6,8 @@
 #include "gamesheet/eventsummary.h"
 #include "fuzzinput.h"
 #include "gamesheet/gamesheetrun.h"
+#include "leaguedb/playername.h"
+#include "leaguedb/teamdb.h"
 
 #include <sstream>
 #include <string>
@@ -27,6 +29,78 @@ std::size_t summaryEventCount(const leaguedb::FileBuffer& log)
             ++count;
     }
     return count;
+}
+
+// The event summary as the game's format reads, written plainly, field by
+// field into strings: the reference the writer's report and console must
+// match byte for byte. Files the summary refuses never reach it.
+struct PlainSummary {
+    std::string report;
+    std::string console;
+};
+
+PlainSummary plainSummary(const leaguedb::FileBuffer& log, const leaguedb::FileBuffer& keys,
+                          const leaguedb::FileBuffer& teams)
+{
+    const leaguedb::ByteReader bytes = log.reader();
+    const int home = *bytes.u8(3);
+    const int visitor = *bytes.u8(4);
+    const std::string homeAbbreviation = *leaguedb::teamAbbreviation(teams, home);
+    const std::string visitorAbbreviation = *leaguedb::teamAbbreviation(teams, visitor);
+    PlainSummary out;
+    out.report = homeAbbreviation + ":" + visitorAbbreviation;
+    int eventTeam = home;
+    const auto nameGroup = [&](int slot) -> std::string {
+        if (slot > 27)
+            return "";
+        const auto name = leaguedb::lookupPlayerName(teams, keys, eventTeam, 76 + 4 * static_cast<std::size_t>(slot));
+        return name ? name->first + " " + name->last + ":" : "";
+    };
+    const auto number = [](int value, bool last) {
+        return (last && value < 10 ? "0" : "") + std::to_string(value) + (last ? "" : ":");
+    };
+    for (std::size_t offset = 11; offset + 1 < bytes.size(); offset += 11) {
+        const int kind = *bytes.u8(offset);
+        if (kind == 4)
+            continue;
+        if (kind < 1 || kind > 3) {
+            out.console += "Bad input!\n";
+            continue;
+        }
+        const std::size_t needed = kind == 1 ? 9 : kind == 2 ? 8 : 7;
+        if (!bytes.covers(offset, needed))
+            continue; // cut short by the file's end: told on standard error
+        const auto at = [&](std::size_t field) { return static_cast<int>(*bytes.u8(offset + field)); };
+        out.report += kind == 1 ? "\nGoal" : kind == 2 ? "\nPenalty" : "\nInjury";
+        if (at(1) == 0 || at(1) == 1) {
+            eventTeam = at(1) == 0 ? home : visitor;
+            out.report += ":" + (at(1) == 0 ? homeAbbreviation : visitorAbbreviation) + ":";
+        } else {
+            out.console += kind == 3 ? "Bad input for home or visitor injury!\n" : "Bad input for home or visitor team!\n";
+        }
+        out.report += nameGroup(at(2));
+        const char* label = nullptr;
+        std::size_t numbers = 0;
+        std::size_t count = 0;
+        if (kind == 1) {
+            out.report += at(3) == 255 ? "NA:NA:" : nameGroup(at(3)) + (at(4) == 255 ? "NA:" : nameGroup(at(4)));
+            label = gamesheet::goalTypeLabel(static_cast<std::uint8_t>(at(5)));
+            numbers = 6;
+            count = 3;
+        } else {
+            label = kind == 2 ? gamesheet::penaltyReasonLabel(static_cast<std::uint8_t>(at(3)))
+                              : gamesheet::injuryLabel(static_cast<std::uint8_t>(at(3)));
+            numbers = 4;
+            count = kind == 2 ? 4 : 3;
+        }
+        if (label)
+            out.report += label;
+        else
+            out.console += kind == 2 ? "Bad input in penalty reason!\n" : "Bad input for N/YV/AV\n";
+        for (std::size_t i = 0; i < count; ++i)
+            out.report += number(at(numbers + i), i + 1 == count);
+    }
+    return out;
 }
 
 bool isTotalsLine(std::string_view line)
@@ -118,6 +192,9 @@ void fuzzEventSummary(const std::array<leaguedb::FileBuffer, 4>& files)
         "Bad input in penalty reason!", "Bad input!"};
     check(fuzzing::onlyLines(console.str(), messages), "the console carries only the game's messages");
     checkErrorLines(errors.str());
+    const PlainSummary plain = plainSummary(log, keys, teams);
+    check(text == plain.report, "the report is the plain reference's, byte for byte");
+    check(console.str() == plain.console, "the console messages are the plain reference's, in its order");
 }
 
 } // namespace
