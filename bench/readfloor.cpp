@@ -3,13 +3,14 @@
 // (one read call a file, into memory not zeroed first, as the programs load
 // theirs), touches every byte (a sum, so that nothing is skipped), and writes
 // a file of a given size from one 64 KiB block (as the event summary writes
-// its report). No program that reads its inputs and writes its report can be
-// quicker than this.
+// its report).
 //
 //   readfloor [--flush] OUTPUT SIZE INPUT...
 //
 // With --flush the output is flushed to disk before it is closed, as the
-// programs flush every file they write before it takes its place.
+// programs flush every file they write before it takes its place: no program
+// that reads its inputs and puts its report on disk can be quicker than that.
+// Without it, the output may still be only in memory when the floor ends.
 
 #include <cstdio>
 #include <algorithm>

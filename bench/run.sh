@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the three programs as whole processes beside cat of the same files,
 # gamesheet on long event logs beside a floor that reads the same inputs and
-# writes as much, and the event summary writer in process.
+# writes as much to disk, and the event summary writer in process.
 # Prints a table; bench/README.md records a run and the machine it ran on.
 #
 #   bench/run.sh            (from the project's root; needs GNU time)
@@ -54,6 +54,35 @@ row "cat GAME.SAV KEY.DB TEAMS.DB GSUMMARY.DB" "$(mean_ms 50 "cat GAME.SAV KEY.D
 row "cat TEAMS.DB importlines.txt" "$(mean_ms 50 "cat TEAMS.DB importlines.txt")" "$(peak_kib "cat TEAMS.DB importlines.txt")"
 cd "$OLDPWD"
 
+# Mean wall time in milliseconds of each of several commands, measured side by
+# side: RUNS runs of each command in turn, three rounds, the best round of
+# each command kept (this machine drifts between minutes, and the commands
+# should see the same state). Each run is timed alone, after a sync that is
+# not timed: what one run leaves for the disk to write would otherwise be
+# waited for by the next (a file cut or replaced waits for its pages still
+# being written). Prints one number a line, in the order given.
+side_by_side() {
+  local runs=$1; shift
+  local -a best=()
+  for round in 1 2 3; do
+    local i=0
+    for cmd in "$@"; do
+      local total=0 start end
+      for ((j = 0; j < runs; j++)); do
+        sync
+        start=$(date +%s%N)
+        bash -c "$cmd" >/dev/null 2>&1
+        end=$(date +%s%N)
+        total=$(( total + end - start ))
+      done
+      if [ -z "${best[$i]:-}" ] || [ "$(( total / runs ))" -lt "${best[$i]}" ]; then best[$i]=$(( total / runs )); fi
+      i=$((i + 1))
+    done
+  done
+  for ns in "${best[@]}"; do awk -v ns="$ns" 'BEGIN {printf "%.2f\n", ns / 1e6}'; done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
 echo
 row "gamesheet on a long event log" "mean ms" "peak KiB"
 row "--------------------------------------------" "----------" "----------"
@@ -64,20 +93,24 @@ for events in 10000 1000000; do
   bash -c "$gs" >/dev/null
   cp gamesummarystats.txt ../expected$events.txt
   size=$(stat -c %s GSUMMARY.DB)
-  row "gamesheet, $events events ($size bytes)" "$(mean_ms 10 "$gs")" "$(peak_kib "$gs")"
-  row "cat of that log and its report to a file" "$(mean_ms 10 "cat GSUMMARY.DB ../expected$events.txt > ../catcopy")" "$(peak_kib "cat GSUMMARY.DB ../expected$events.txt")"
-  # The floor: the four inputs read through user space, a file of both reports' size written.
+  inputs=$(( $(stat -c %s GAME.SAV) + $(stat -c %s KEY.DB) + $(stat -c %s TEAMS.DB) + size ))
+  # The floor: the four inputs read through user space, a file of both
+  # reports' size written, and flushed to disk before it is closed, as the
+  # programs must put every file they write on disk before it takes its
+  # place; the same without the flush, and cat, for comparison.
   reports=$(( $(stat -c %s gamestats.txt) + $(stat -c %s gamesummarystats.txt) ))
-  floor="$OLDPWD/$build/bench/readfloor ../floorcopy $reports GAME.SAV KEY.DB TEAMS.DB GSUMMARY.DB"
-  floor_ms=$(mean_ms 10 "$floor")
-  gs_ms=$(mean_ms 10 "$gs")
   flushed="$OLDPWD/$build/bench/readfloor --flush ../floorcopy $reports GAME.SAV KEY.DB TEAMS.DB GSUMMARY.DB"
-  flushed_ms=$(mean_ms 10 "$flushed")
-  row "read floor: inputs read, $reports bytes written" "$floor_ms" "$(peak_kib "$floor")"
-  row "the same, flushed to disk before it closes" "$flushed_ms" ""
-  row "gamesheet again, beside them" "$gs_ms" ""
-  row "ratio gamesheet / floor" "$(awk -v a="$gs_ms" -v b="$floor_ms" 'BEGIN {printf "%.2f", a / b}')" ""
-  row "ratio gamesheet / flushed floor" "$(awk -v a="$gs_ms" -v b="$flushed_ms" 'BEGIN {printf "%.2f", a / b}')" ""
+  unflushed="$OLDPWD/$build/bench/readfloor ../floorcopy $reports GAME.SAV KEY.DB TEAMS.DB GSUMMARY.DB"
+  copy="cat GSUMMARY.DB ../expected$events.txt > ../catcopy"
+  mapfile -t ms < <(side_by_side 10 "$gs" "$flushed" "$unflushed" "$copy")
+  gs_peak=$(peak_kib "$gs")
+  row "gamesheet, $events events ($size bytes)" "${ms[0]}" "$gs_peak"
+  row "floor: inputs read, $reports bytes flushed" "${ms[1]}" "$(peak_kib "$flushed")"
+  row "the same floor, not flushed" "${ms[2]}" ""
+  row "cat of the log and its report to a file" "${ms[3]}" "$(peak_kib "cat GSUMMARY.DB ../expected$events.txt")"
+  row "ratio gamesheet / floor (target: 1.5)" "$(ratio "${ms[0]}" "${ms[1]}")" ""
+  row "ratio gamesheet / unflushed floor" "$(ratio "${ms[0]}" "${ms[2]}")" ""
+  row "peak over the inputs (target: 8192 KiB)" "" "$(( gs_peak - inputs / 1024 ))"
   cd "$OLDPWD"
 done
 
