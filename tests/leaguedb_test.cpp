@@ -34,6 +34,13 @@ TEST(ByteReader, ReadsThatDoNotFitGiveNothing)
     EXPECT_EQ(reader.nulEndedView(4), "");
     EXPECT_EQ(reader.nulEndedView(5), std::nullopt); // no NUL before the end
     EXPECT_EQ(reader.nulEndedView(7), std::nullopt);
+    const auto lastFour = reader.fixedRecord<4>(2); // ends at the last byte
+    ASSERT_TRUE(lastFour);
+    EXPECT_EQ(lastFour->u8<0>(), 'A');
+    EXPECT_EQ(lastFour->u8<3>(), 'C');
+    EXPECT_FALSE(reader.fixedRecord<4>(3)); // one byte short
+    EXPECT_FALSE(reader.fixedRecord<1>(6));
+    EXPECT_FALSE(reader.fixedRecord<2>(std::numeric_limits<std::size_t>::max()));
 }
 
 TEST(TeamDatabase, AccessorsStayInsideTheTwentySixRecords)

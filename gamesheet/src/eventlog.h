@@ -78,7 +78,6 @@ inline constexpr std::uint8_t noAssist = 255;
 inline constexpr std::uint8_t homeSide = 0;
 inline constexpr std::uint8_t visitorSide = 1;
 
-
 // One goal, penalty or injury as the walk hands it on. Sides and codes are
 // passed on untested.
 struct GameEvent {
