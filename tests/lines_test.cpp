@@ -348,6 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return text;
                  },
                  {}},
+        // One line without the export's last ":" reads as a table row.
+        TextCase{"LineThatLostItsFinalColon", [](std::string text) { return text.erase(lineStart(text, 11) - 2, 1); },
+                 {}},
         TextCase{"LineCopiedToAnotherTeamsPlace",
                  [](std::string text) { return text.replace(lineStart(text, 3), 3, "T07"); },
                  {"line 3 is marked \"T07\" but is read for team 3, T02"}}),
@@ -547,27 +550,25 @@ INSTANTIATE_TEST_SUITE_P(
                          writeFile(data / "importlines.txt", text.substr(0, end));
                      },
                      readLine,
-                     "lineimport: importlines.txt: the file ends after 1000 of its 1274 fields; TEAMS.DB was left "
-                     "unchanged\n"},
+                     structureError("line 21 holds 20 values, not 48")},
         RefusedLines{"ImportFileOneFieldShort", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          std::string text = readFile(data / "importlines.txt");
                          writeFile(data / "importlines.txt", text.substr(0, text.rfind(':', text.size() - 3) + 1));
                      },
                      readLine,
-                     "lineimport: importlines.txt: the file ends after 1273 of its 1274 fields; TEAMS.DB was left "
-                     "unchanged\n"},
+                     structureError("line 26 holds 47 values, not 48")},
         // A last field of white space only is no field.
         RefusedLines{"ImportFileOneValueShortWithItsLineEnd", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          editImport(data, [](std::string text) { return text.substr(0, text.rfind(':', text.size() - 3) + 1) + "\n"; });
                      },
-                     readLine, structureError("the file ends after 1273 of its 1274 fields")},
+                     readLine, structureError("line 26 holds 47 values, not 48")},
         RefusedLines{"ImportFileCutAfterALine", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          editImport(data, [](std::string text) { return text.substr(0, lineStart(text, 12)); });
                      },
-                     readLine, structureError("the file ends after 539 of its 1274 fields")},
+                     readLine, structureError("the file ends after the lines of 11 of the 26 teams (line 11 is the last)")},
         // One team a line: a slip is refused, never moved into the later teams.
         RefusedLines{"ImportLineMissingAValue", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
@@ -587,11 +588,6 @@ INSTANTIATE_TEST_SUITE_P(
                          editImport(data, [](std::string text) { return text.insert(firstValue(text, 7) + 1, ":"); });
                      },
                      readLine, structureError("line 7 holds 49 values, not 48")},
-        RefusedLines{"ImportLineThatLostItsFinalColon", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.erase(lineStart(text, 11) - 2, 1); });
-                     },
-                     readLine, structureError("line 10 has no \":\" after its last value")},
         RefusedLines{"ImportValueDeletedOnTheLastLine", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          editImport(data, [](std::string text) {
@@ -599,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
                              return text.erase(at, text.find(':', at) + 1 - at);
                          });
                      },
-                     readLine, structureError("the file ends after 1273 of its 1274 fields")},
+                     readLine, structureError("line 26 holds 47 values, not 48")},
         RefusedLines{"ImportValueAddedOnTheLastLine", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          editImport(data, [](std::string text) { return text.insert(firstValue(text, 26), "99:"); });

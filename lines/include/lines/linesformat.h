@@ -34,52 +34,39 @@ void writeLinesText(const leaguedb::FileBuffer& teams, std::ostream& out);
 using TeamAbbreviations = std::array<std::string, leaguedb::teamCount>;
 TeamAbbreviations abbreviationsOf(const leaguedb::FileBuffer& teams);
 
-// Where one field of a lines text lies: its characters from `start` up to
-// `end`, where its ":" stands (or the text ends).
-struct FieldPlace {
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
-
-// The text cut into fields, the way the import reads it: at every ":", up to
-// the 1,274th. A last field that the end of the text ends counts only when it
-// holds more than white space. Line ends are ordinary characters here.
-struct FieldCut {
-    std::vector<FieldPlace> fields;
-    bool lastEndsTheText = false;                  // the last field has no ":" after it
-    std::size_t afterLastColon = std::string::npos; // where the text after the 1,274th ":" starts
-};
-FieldCut cutFields(std::string_view text);
-
-// What makes the import refuse a text, in words that name the first wrong
-// line; empty when nothing does. Refused are only texts whose values would
-// land in other places than the operator sees them in:
-//   - a UTF-16 text (it starts with a byte-order mark);
-//   - from the second team on, a team's first field that holds no line end
-//     (LF, CR, FF or VT) and is not, white space aside, that team's
-//     abbreviation: the team does not start a line, so a value was lost or
-//     added before it (two teams joined on one line, the second marked with
-//     its own abbreviation, are read as they stand);
-//   - a ":" in the rest of the line after the 1,274th ":" (a 49th value of the
-//     last team);
-//   - fewer than 1,274 fields.
-std::string structureFault(std::string_view text, const FieldCut& cut, const TeamAbbreviations& teams);
-
 // The number of one value field, as the import reads it: leading white space
 // skipped, an optional sign, the digits that follow (a number beyond the
 // signed 32-bit range counts as the nearest end of that range), the rest
 // ignored; no digits give 0.
 std::int32_t fieldValue(std::string_view field);
 
-// The fields of a lines text, their numbers, why the text is refused (empty
-// when it is not) and what in it looks like a slip while it is read as the
-// operator sees it (a value with no number, text after a value's digits, a
-// number beyond 0 to 255, a line marked with another team's abbreviation,
-// lines after the 26th), each in one line that names the line, the team and
-// the value.
+// What the import reads from a lines text: the number of every value field,
+// why the text is refused (empty when it is not), and what in it looks like
+// a slip, each in one line that names the line, the team and the value.
+//
+// The text is read in the export's format, fields counted at every ":"
+// across the whole file, where it reads whole so with every team starting
+// a line or marked as itself (two teams joined on one line are fine), plus
+// one departure: a line that begins with its own team's abbreviation holding
+// a ":" has it as its first field. Otherwise, where it is one, it is read as
+// a spreadsheet's table row by row: an optional header row (value numbers 1
+// to 48), 26 rows in team order, the separator ":", ",", ";" or a tab, cells
+// in quotes as RFC 4180 writes them, at most one empty cell after value 48.
+// A UTF-8 byte-order mark is passed over.
+//
+// Refused, naming the first wrong line and why: a UTF-16 text; a value lost
+// or added; a moved line (one that carries another team's abbreviation while
+// that team's own line does not: a line pasted twice, a header on top, lines
+// swapped or sorted); a value in quotes (it would be stored as 0); a line
+// whose value 1 is its own abbreviation (a column before the abbreviations);
+// a file that ends too soon. What only looks like a slip is warned about,
+// lines first (marks, lines after the 26th), then values: a value with no
+// number, text after its digits, a number beyond 0 to 255, a line marked with
+// another team's abbreviation (a copy), lines after the 26th.
 struct FieldTable {
     std::array<std::int32_t, linesFieldCount> values{};
     std::size_t count = 0;
+    bool readAsTable = false;
     std::string fault;
     std::vector<std::string> warnings;
 };
