@@ -7,9 +7,12 @@
 #include "leaguedb/teamdb.h"
 #include "lines/backups.h"
 
+#include "fileio/filestream.h"
 #include "fileio/inputfile.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <istream>
 #include <iterator>
@@ -95,12 +98,31 @@ void summarizeImport(const leaguedb::FileBuffer& before, const leaguedb::FileBuf
     reporter.summary(text.str());
 }
 
+// How many changes a preview lists: on a console as many as the import's
+// summary, so that its first and last lines stay in sight; to a file or a
+// pipe every one.
+std::size_t previewLimit()
+{
+    return fileio::isConsole(stdout) ? changesShown : std::string::npos;
+}
+
+// The first line of a preview, before anything else it prints.
+void announcePreview(std::string_view what, std::ostream& console)
+{
+    console << "Preview of " << what << ": nothing is written." << std::endl;
+}
+
+// Where a real run would keep the TEAMS.DB it replaces, as the preview's last line tells it.
+std::string backupItWouldKeep() { return lines::newBackupName(std::time(nullptr)).generic_string(); }
+
 // Imports under the lock of TEAMS.DB, which is let go before the wait; the
 // file it replaces is kept in the folder of backups first. A dry run takes no
 // lock, makes the checks the import would make before it writes, writes
 // nothing and prints what the import would change.
 bool importLines(fileio::Reporter& reporter, const cli::Options& options)
 {
+    if (options.dryRun)
+        announcePreview("the import (-n)", reporter.console());
     auto held = lines::loadTeamsForLines(reporter, options.dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
         return false;
@@ -112,7 +134,13 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
     if (options.dryRun) {
         if (!lines::checkWriteBack(*held, loaded, lines::Backup::keep, reporter))
             return false;
-        lines::writeLinesChanges(loaded, held->teams, reporter.console());
+        std::ostream& console = reporter.console();
+        lines::writeLinesChanges(loaded, held->teams, console, previewLimit());
+        if (held->teams.bytes == loaded.bytes)
+            console << "A real run would change nothing and keep no backup.\n";
+        else
+            console << "A real run would write these changes into TEAMS.DB and keep the TEAMS.DB they replace as "
+                    << backupItWouldKeep() << ".\n";
         return true;
     }
     std::filesystem::path keptAs;
@@ -125,9 +153,10 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
 
 // What putting `restored` in the place of `current` changes: the lines team by
 // team, then how many other bytes of TEAMS.DB (the game's own data) differ.
-void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBuffer& restored, std::ostream& out)
+void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBuffer& restored, std::ostream& out,
+                     std::size_t limit = std::string::npos)
 {
-    lines::writeLinesChanges(current, restored, out);
+    lines::writeLinesChanges(current, restored, out, limit);
     const std::size_t others = lines::otherBytesDiffering(current, restored);
     if (others == 0)
         out << "No other byte of TEAMS.DB differs.\n";
@@ -142,6 +171,8 @@ void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBu
 // undone. A dry run says what it would put back and changes nothing.
 bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
 {
+    if (dryRun)
+        announcePreview("the undo (--undo -n)", reporter.console());
     auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
         return false;
@@ -166,7 +197,12 @@ bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
         if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter))
             return false;
         console << "Would put back " << newest.generic_string() << ":\n";
-        describeRestore(current, held->teams, console);
+        describeRestore(current, held->teams, console, previewLimit());
+        console << "A real run would put back " << newest.generic_string();
+        if (held->teams.bytes == current.bytes)
+            console << "; TEAMS.DB holds the same bytes already, so nothing would change.\n";
+        else
+            console << " and keep the TEAMS.DB it replaces as " << backupItWouldKeep() << ".\n";
         return true;
     }
     std::filesystem::path keptAs;

@@ -164,7 +164,10 @@ TEST_F(BackupsTest, UndoSaysWhatItPutBackAndWhatThatChanged)
                                 "among them) differs from the backup and goes back with it.\n";
 
     const RunResult preview = undo({"-n"});
-    EXPECT_EQ(preview.out, linesReadLine + "Would put back " + restored + ":\n" + changes);
+    EXPECT_EQ(withBackupNamesMasked(preview.out),
+              withBackupNamesMasked(undoPreviewLine + linesReadLine + "Would put back " + restored + ":\n" + changes +
+                                    "A real run would put back " + restored +
+                                    " and keep the TEAMS.DB it replaces as backups/TEAMS-*.DB.\n"));
     EXPECT_EQ(preview.err, "");
     EXPECT_EQ(preview.exitStatus, 0);
     EXPECT_EQ(teams(), played);
@@ -184,7 +187,7 @@ TEST_F(BackupsTest, UndoWithoutABackupChangesNothing)
 {
     for (const std::vector<std::string>& more : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
         const RunResult result = undo(more);
-        EXPECT_EQ(result.out, linesReadLine);
+        EXPECT_EQ(result.out, (more.empty() ? "" : undoPreviewLine) + linesReadLine);
         EXPECT_EQ(result.err, "lineimport: backups: holds no backup of TEAMS.DB to go back to; nothing was changed\n");
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(teams(), original);
@@ -224,7 +227,7 @@ TEST_F(BackupsTest, TeamsThatIsOneOfItsBackupsIsRefused)
     fs::create_symlink(fs::path("backups") / "TEAMS-20260101-120000.DB", data("TEAMS.DB"));
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
         const RunResult result = import(9, arguments);
-        EXPECT_EQ(result.out, linesReadLine);
+        EXPECT_EQ(result.out, (arguments.empty() ? "" : importPreviewLine) + linesReadLine);
         EXPECT_EQ(result.err, "lineimport: backups/TEAMS-20260101-120000.DB: is the same file as TEAMS.DB; nothing "
                               "was written\n");
         EXPECT_EQ(result.exitStatus, 1);

@@ -326,19 +326,24 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
     };
     const std::string original = text;
     const std::vector<Case> cases{
-        {"no change", [](const auto&) {}, linesReadLine + "No team's lines would change.\n", "", 0},
+        {"no change", [](const auto&) {},
+         importPreviewLine + linesReadLine + "No team's lines would change.\n" +
+             "A real run would change nothing and keep no backup.\n",
+         "", 0},
         {"a few values",
          [](const auto& replace) {
              replace(1, 12, "7");   // ALD value 12: was 11
              replace(1, 41, "-1");  // ALD value 41: was 18
              replace(5, 48, "300"); // ELM value 48: was 255
          },
-         linesReadLine + "ALD: value 12: 11 -> 7, value 41: 18 -> 255\nELM: value 48: 255 -> 44\n",
+         importPreviewLine + linesReadLine + "ALD: value 12: 11 -> 7, value 41: 18 -> 255\nELM: value 48: 255 -> 44\n" +
+             "A real run would write these changes into TEAMS.DB and keep the TEAMS.DB they replace as "
+             "backups/TEAMS-*.DB.\n",
          // The preview shows the import's warnings too.
          "lineimport: importlines.txt: warning: line 1, team ALD, value 41: \"-1\" is stored as 255\n"
          "lineimport: importlines.txt: warning: line 5, team ELM, value 48: \"300\" is stored as 44\n",
          0},
-        {"a refused file", [](const auto& replace) { replace(3, 4, "1:2"); }, linesReadLine,
+        {"a refused file", [](const auto& replace) { replace(3, 4, "1:2"); }, importPreviewLine + linesReadLine,
          "lineimport: importlines.txt: line 3 holds 49 values, not 48; TEAMS.DB was left unchanged\n", 1},
     };
     const std::string teams = dataFile("TEAMS.DB");
@@ -352,7 +357,7 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
         for (const char* option : {"--dry-run", "-n"}) {
             // No input at all: the preview does not wait for Enter.
             const RunResult result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {option});
-            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(withBackupNamesMasked(result.out), c.out);
             EXPECT_EQ(result.err, c.err);
             EXPECT_EQ(result.exitStatus, c.exitStatus);
             EXPECT_EQ(dataFile("TEAMS.DB"), teams);

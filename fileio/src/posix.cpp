@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include "fileio/filestream.h"
 #include "fileio/teststep.h"
 
 #include <algorithm>
@@ -55,6 +56,8 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
         return std::nullopt;
     return identityOfStatus(status);
 }
+
+bool isConsole(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 void stopAtStep(std::string_view step)
 {

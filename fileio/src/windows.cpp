@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include "fileio/filestream.h"
 #include "fileio/teststep.h"
 
 #include <cerrno>
@@ -61,6 +62,13 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 }
 
 // No stopping a program on Windows: the tests that need it are POSIX ones.
+bool isConsole(std::FILE* stream)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
 void stopAtStep(std::string_view) {}
 
 namespace platform {

@@ -71,12 +71,13 @@ void writeChanges(const std::vector<ValueChange>& changes, const leaguedb::FileB
         out << indent << "and " << changes.size() - shownChanges << " more\n";
 }
 
-void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out)
+void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out,
+                       std::size_t limit)
 {
     const std::vector<ValueChange> changes = linesChanges(before, after);
     if (changes.empty())
         out << "No team's lines would change.\n";
-    writeChanges(changes, before, out);
+    writeChanges(changes, before, out, "", limit);
 }
 
 void writeLinesTable(const leaguedb::FileBuffer& teams, std::ostream& out)

@@ -3,6 +3,7 @@
 // Console texts that many end-to-end checks share.
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <system_error>
 
@@ -23,6 +24,18 @@ inline const std::string gamesheetConsole = gamesheetLoadLines + gamesheetPrompt
 // The two status lines of lineexport and lineimport.
 inline const std::string linesReadLine = "TEAMS.DB opened successfully for reading\n";
 inline const std::string linesWriteLine = "TEAMS.DB opened successfully for writing\n";
+
+// The first line of lineimport's previews.
+inline const std::string importPreviewLine = "Preview of the import (-n): nothing is written.\n";
+inline const std::string undoPreviewLine = "Preview of the undo (--undo -n): nothing is written.\n";
+
+// A program's text with every backup name in it as "backups/TEAMS-*.DB":
+// the names carry the time of the run.
+inline std::string withBackupNamesMasked(const std::string& text)
+{
+    static const std::regex backupName(R"(backups/TEAMS-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.DB)");
+    return std::regex_replace(text, backupName, "backups/TEAMS-*.DB");
+}
 
 // The system's own words for an error, as the programs end their lines with
 // them: taken from the system here, never copied.

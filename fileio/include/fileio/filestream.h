@@ -16,4 +16,8 @@ using FileStream = std::unique_ptr<std::FILE, StreamCloser>;
 // The system's own words for an error number ("No space left on device").
 std::string systemReason(int errorNumber);
 
+// Whether an open stream is a console (a terminal or a console window), not
+// a file or a pipe.
+bool isConsole(std::FILE* stream);
+
 } // namespace fileio

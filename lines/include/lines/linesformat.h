@@ -93,9 +93,11 @@ std::vector<ValueChange> linesChanges(const leaguedb::FileBuffer& before, const 
 void writeChanges(const std::vector<ValueChange>& changes, const leaguedb::FileBuffer& names, std::ostream& out,
                   std::string_view indent = "", std::size_t limit = std::string::npos);
 
-// The preview's report of what storing the fields would change: the changes,
-// or one line saying that no team's lines would change.
-void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out);
+// The preview's report of what storing the fields would change: the changes
+// (at most `limit`, then "and N more"), or one line saying that no team's
+// lines would change.
+void writeLinesChanges(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after, std::ostream& out,
+                       std::size_t limit = std::string::npos);
 
 // The 26 teams' lines as a table to read them by in an 80-column console: in
 // blocks of 16 values, a header row of value numbers, then one row a team
