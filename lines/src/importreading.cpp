@@ -645,8 +645,7 @@ std::string movedLineFault(const Reading& reading, std::size_t index, const Team
                  : "the file holds no line for team " + std::to_string(team + 1);
     fault += ": ";
     const ReadLine* before = team > 0 ? lineAt(team - 1) : nullptr;
-    const ReadLine* ofThisTeam = index < teams.size() ? lineAt(index) : nullptr;
-    if (own && own != &line && ofThisTeam && isMarkOf(own->mark, teams.at(index)))
+    if (own && index < teams.size() && isMarkOf(own->mark, teams.at(index)))
         fault += "lines " + std::to_string(std::min(line.line, own->line)) + " and " +
                  std::to_string(std::max(line.line, own->line)) + " seem to be swapped";
     else if (team + 1 == index && own && before && own->mark == before->mark)
@@ -657,8 +656,8 @@ std::string movedLineFault(const Reading& reading, std::size_t index, const Team
                  " seems to be a line added above the teams' lines (a header, or a line typed in), and the lines "
                  "below it are one team down";
     else if (team == index + 1)
-        fault += "a line above line " + std::to_string(line.line) +
-                 " seems to be deleted, or the lines moved, and the lines below it are one team up";
+        fault += "team " + std::to_string(index + 1) + "'s line seems to be deleted or moved, and the lines from line " +
+                 std::to_string(line.line) + " on are one team up";
     else
         fault += "lines seem to be moved, swapped or sorted";
     if (index < teams.size())
@@ -699,8 +698,8 @@ std::string lineShapeFault(ReadLine& line, std::size_t team, bool table, const T
     for (std::size_t value = 0; value < valuesPerLine; ++value) {
         const std::string_view text = trimmed(line.values.at(value));
         if (!text.empty() && text.front() == '"')
-            return lineName + ", team " + name + ", value " + std::to_string(value + 1) + ": " + shown(text) +
-                   " is in quotes, as a spreadsheet saves a text cell, and would be stored as 0; remove the quotes, "
+            return lineName + ", team " + name + ", value " + std::to_string(value + 1) + ": " +
+                   std::string(text.substr(0, 32)) + " is in quotes, as a spreadsheet saves a text cell, and would be stored as 0; remove the quotes, "
                    "or save the values as numbers";
     }
     return {};

@@ -1,0 +1,432 @@
+// lineimport on the shapes that editors and spreadsheets give importlines.txt:
+// what each stores, byte for byte, or the one line that refuses it. The
+// teams' lines all differ, so that a value put on another team shows.
+
+#include "expected.h"
+#include "programrun.h"
+#include "sampleleague/leaguebuilder.h"
+#include "sampleleague/sampleleague.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+using namespace sampleleague;
+using namespace testsupport;
+
+namespace {
+
+// A team's line as cells: its abbreviation, then its 48 values.
+using Rows = std::vector<std::vector<std::string>>;
+
+// The sample league: 26 teams whose lines all differ.
+TeamsFile sampleTeams() { return sampleLeague().teams; }
+
+// The same with a ":" in team 3's abbreviation and a NUL in team 5's.
+TeamsFile oddTeams() { return sampleTeams().abbreviation(3, "D:N").abbreviation(5, "A\0C"s); }
+
+Rows rowsOf(const TeamsFile& teams)
+{
+    Rows rows;
+    for (int team = 0; team < 26; ++team) {
+        const auto at = teams.bytes().begin() + 744 * team;
+        std::vector<std::string> row{std::string(at, at + 3)};
+        for (std::size_t i = 0; i < 48; ++i)
+            row.push_back(std::to_string(teams.bytes().at(744 * team + 188 + i)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The export's own shape: every cell followed by ":".
+std::string exportShape(const Rows& rows)
+{
+    std::string text;
+    for (const auto& row : rows) {
+        for (const std::string& cell : row)
+            text += cell + ":";
+        text += "\n";
+    }
+    return text;
+}
+
+// A spreadsheet's save of the table: rows of cells joined by the separator,
+// without a last one, padded with empty cells to the widest row; the
+// abbreviation read as cells split at ":" where the spreadsheet read ":" as
+// its separator; text cells (or every cell) in quotes.
+struct Save {
+    char separator = ':';
+    bool splitAbbreviations = true;
+    bool quoteText = true;
+    bool quoteNumbers = false;
+    bool header = false;
+    std::string lineEnd = "\n";
+    bool byteOrderMark = false;
+    bool emptyLastCell = false;
+};
+
+std::string cellText(const std::string& cell, bool quoted)
+{
+    if (!quoted)
+        return cell;
+    std::string text = "\"";
+    for (char c : cell)
+        text += c == '"' ? "\"\"" : std::string(1, c);
+    return text + "\"";
+}
+
+std::string spreadsheetShape(const Rows& rows, const Save& save)
+{
+    std::vector<std::vector<std::string>> table;
+    if (save.header) {
+        std::vector<std::string> header{"team"};
+        for (int value = 1; value <= 48; ++value)
+            header.push_back(cellText(std::to_string(value), save.quoteNumbers));
+        table.push_back(header);
+    }
+    for (const auto& row : rows) {
+        std::vector<std::string> cells;
+        std::vector<std::string> pieces{""};
+        for (char c : row.front()) {
+            if (c == ':' && save.splitAbbreviations)
+                pieces.emplace_back();
+            else if (c != '\0') // a spreadsheet drops NUL bytes
+                pieces.back() += c;
+        }
+        for (const std::string& piece : pieces)
+            cells.push_back(cellText(piece, save.quoteText));
+        for (std::size_t i = 1; i < row.size(); ++i)
+            cells.push_back(cellText(row[i], save.quoteNumbers));
+        if (save.emptyLastCell)
+            cells.emplace_back();
+        table.push_back(cells);
+    }
+    std::size_t widest = 0;
+    for (const auto& cells : table)
+        widest = std::max(widest, cells.size());
+    std::string text = save.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    for (auto& cells : table) {
+        cells.resize(widest);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            text += (i ? std::string(1, save.separator) : std::string()) + cells[i];
+        text += save.lineEnd;
+    }
+    return text;
+}
+
+// The operator's one edit: team 5's value 3 (ELM's neighbour FRO) becomes 77.
+constexpr int editedTeam = 5;
+constexpr std::size_t editedValue = 3;
+Rows edited(Rows rows)
+{
+    rows.at(editedTeam).at(editedValue) = "77";
+    return rows;
+}
+TeamsFile withEdit(TeamsFile teams) { return teams.linesBlockByte(editedTeam, editedValue - 1, 77); }
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end + 1 - start));
+        start = end + 1;
+    }
+    return lines;
+}
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    return text;
+}
+
+struct Shape {
+    const char* name;
+    TeamsFile (*league)();
+    std::function<std::string(const Rows&)> text; // from the rows with the edit
+    std::string refusal;                          // empty: stored
+    std::vector<std::string> warnings;
+    TeamsFile (*stored)(TeamsFile) = withEdit;    // what is stored, from the league
+};
+
+// Team `from`'s lines block put on team `to` as well.
+TeamsFile copyLines(TeamsFile teams, int from, int to)
+{
+    for (std::size_t i = 0; i < 48; ++i)
+        teams.linesBlockByte(to, i, teams.bytes().at(744 * static_cast<std::size_t>(from) + 188 + i));
+    return teams;
+}
+
+// Where two TEAMS.DB contents first differ, in words; empty when they do not.
+std::string firstDifference(const std::string& got, const std::string& expected)
+{
+    if (got == expected)
+        return {};
+    std::size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at])
+        ++at;
+    return "TEAMS.DB differs first at byte " + std::to_string(at) + " (team " + std::to_string(at / 744) +
+           ", record offset " + std::to_string(at % 744) + "), sizes " + std::to_string(got.size()) + " and " +
+           std::to_string(expected.size());
+}
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+class ImportShapeTest : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ImportShapeTest, StoresAsMeantOrRefusesWithTheCause)
+{
+    const Shape& shape = GetParam();
+    TempFolder folder;
+    const TeamsFile teams = shape.league();
+    const std::string before(teams.bytes().begin(), teams.bytes().end());
+    writeFile(folder.data() / "TEAMS.DB", before);
+    writeFile(folder.data() / "importlines.txt", shape.text(edited(rowsOf(teams))));
+
+    const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
+    std::vector<std::string> warnings;
+    const std::string warningStart = "lineimport: importlines.txt: warning: ";
+    for (const std::string& line : linesOf(result.err))
+        if (line.rfind(warningStart, 0) == 0)
+            warnings.push_back(line.substr(warningStart.size(), line.size() - warningStart.size() - 1));
+    EXPECT_EQ(warnings, shape.warnings);
+    if (shape.refusal.empty()) {
+        const TeamsFile expected = shape.stored(teams);
+        EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(firstDifference(readFile(folder.data() / "TEAMS.DB"),
+                                  std::string(expected.bytes().begin(), expected.bytes().end())),
+                  "");
+    } else {
+        EXPECT_EQ(result.out, linesReadLine);
+        EXPECT_EQ(result.err, "lineimport: importlines.txt: " + shape.refusal + "; TEAMS.DB was left unchanged\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(firstDifference(readFile(folder.data() / "TEAMS.DB"), before), "");
+    }
+}
+
+std::string calcDefault(const Rows& rows) { return spreadsheetShape(rows, Save{}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ImportShapeTest,
+    ::testing::Values(
+        Shape{"ColonTableAsCalcSavesIt", sampleTeams, calcDefault, "", {}},
+        Shape{"CommaTableInQuotes", sampleTeams, [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ','}); },
+              "", {}},
+        Shape{"SemicolonTableInQuotes", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ';'}); }, "", {}},
+        Shape{"TabTableWithoutQuotes", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '\t', .quoteText = false}); }, "", {}},
+        Shape{"CommaTableWithAHeaderRow", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .header = true}); }, "", {}},
+        Shape{"ColonTableWithAHeaderRow", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.header = true}); }, "", {}},
+        Shape{"EveryCellInQuotes", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .quoteNumbers = true}); }, "", {}},
+        Shape{"AnEmptyCellAfterValue48", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ';', .emptyLastCell = true}); }, "", {}},
+        Shape{"CrLfTable", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .lineEnd = "\r\n"}); }, "", {}},
+        Shape{"ByteOrderMarkBeforeATable", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .byteOrderMark = true}); }, "", {}},
+        Shape{"ByteOrderMarkBeforeTheExport", sampleTeams,
+              [](const Rows& rows) { return "\xEF\xBB\xBF" + exportShape(rows); }, "", {}},
+        Shape{"BlankRowsAfterTheLast", sampleTeams, [](const Rows& rows) { return calcDefault(rows) + "\n\n  \n"; }, "",
+              {}},
+        // An abbreviation holding ":" (team 3) and one holding a NUL (team 5),
+        // which a spreadsheet drops.
+        Shape{"ExportOfAColonInAnAbbreviation", oddTeams, exportShape, "", {}},
+        Shape{"ColonTableSplitAndQuoted", oddTeams, calcDefault, "", {}},
+        Shape{"ColonTableSplitBare", oddTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.quoteText = false}); }, "", {}},
+        Shape{"CommaTableSplit", oddTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .quoteText = false}); }, "", {}},
+        Shape{"CommaTableAbbreviationWhole", oddTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .splitAbbreviations = false}); },
+              "", {}},
+        Shape{"TabTableSplitAndQuoted", oddTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '\t'}); }, "", {}},
+        Shape{"ColonInTheLastTeamsAbbreviation", [] { return sampleTeams().abbreviation(25, "Z:N"); }, calcDefault, "",
+              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines pasted, added, moved, sorted or deleted in an editor.
+std::string pasteTwice(const Rows& rows, int line)
+{
+    std::vector<std::string> lines = linesOf(exportShape(rows));
+    lines.insert(lines.begin() + line, lines.at(static_cast<std::size_t>(line - 1)));
+    return joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditedLines, ImportShapeTest,
+    ::testing::Values(
+        Shape{"LinePastedTwiceInTheMiddle", sampleTeams, [](const Rows& rows) { return pasteTwice(rows, 6); },
+              "line 8 carries GRV, team 7's abbreviation, while line 7 carries FRO: line 7 seems to repeat line 6, "
+              "pasted twice, and the lines below it are one team down; if these values are meant for team 8, mark "
+              "line 8 HLW",
+              {}},
+        Shape{"LinePastedTwiceAtLine25", sampleTeams, [](const Rows& rows) { return pasteTwice(rows, 25); },
+              "line 27 carries ZEN, team 26's abbreviation, while line 26 carries YRW: line 26 seems to repeat line "
+              "25, pasted twice, and the lines below it are one team down; line 27 is not read: if the lines above "
+              "are meant as they stand, delete it",
+              {}},
+        // Nothing moves: the copy stands where no team's line is read.
+        Shape{"LinePastedTwiceAtLine26", sampleTeams, [](const Rows& rows) { return pasteTwice(rows, 26); }, "",
+              {"line 27 is not read; check that no line was duplicated"}},
+        Shape{"HeaderLineTypedAtTheTop", sampleTeams,
+              [](const Rows& rows) {
+                  std::string header = "team:";
+                  for (int value = 1; value <= 48; ++value)
+                      header += std::to_string(value) + ":";
+                  return header + "\n" + exportShape(rows);
+              },
+              "line 2 carries ALD, team 1's abbreviation, while line 1 carries \"team\": line 1 seems to be a line "
+              "added above the teams' lines (a header, or a line typed in), and the lines below it are one team "
+              "down; if these values are meant for team 2, mark line 2 BRK",
+              {}},
+        Shape{"LineMovedBelowTwoOthers", sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  std::rotate(lines.begin() + 4, lines.begin() + 5, lines.begin() + 7); // ELM below FRO and GRV
+                  return joined(lines);
+              },
+              "line 5 carries FRO, team 6's abbreviation, while line 6 carries GRV: team 5's line seems to be "
+              "deleted or moved, and the lines from line 5 on are one team up; if these values are meant for team 5, "
+              "mark line 5 ELM",
+              {}},
+        Shape{"TwoLinesSwapped", sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  std::swap(lines.at(9), lines.at(12));
+                  return joined(lines);
+              },
+              "line 10 carries MRS, team 13's abbreviation, while line 13 carries JNP: lines 10 and 13 seem to be "
+              "swapped; if these values are meant for team 10, mark line 10 JNP",
+              {}},
+        Shape{"RowsSortedByValue1", sampleTeams,
+              [](const Rows& rows) {
+                  Rows sorted = rows;
+                  std::stable_sort(sorted.begin(), sorted.end(),
+                                   [](const auto& a, const auto& b) { return std::stoi(a.at(1)) < std::stoi(b.at(1)); });
+                  return spreadsheetShape(sorted, {.separator = ','});
+              },
+              "line 2 carries UPL, team 21's abbreviation, while line 21 carries OKR: lines seem to be moved, swapped "
+              "or sorted; if these values are meant for team 2, mark line 2 BRK",
+              {}},
+        Shape{"LineDeleted", sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  lines.erase(lines.begin() + 8);
+                  return joined(lines);
+              },
+              "line 9 carries JNP, team 10's abbreviation, while line 10 carries KST: team 9's line seems to be "
+              "deleted or moved, and the lines from line 9 on are one team up; if these values are meant for team 9, "
+              "mark line 9 IRN",
+              {}},
+        // A copy keeps its original, so it is no move: stored with its warning.
+        Shape{"LineCopiedToAnotherTeamsPlace", sampleTeams,
+              [](const Rows& rows) {
+                  Rows copied = rows;
+                  copied.at(editedTeam) = rows.at(2);
+                  copied.at(editedTeam).at(editedValue) = "77";
+                  return exportShape(copied);
+              },
+              "", {"line 6 is marked \"CIN\" but is read for team 6, FRO"},
+              [](TeamsFile teams) { return withEdit(copyLines(std::move(teams), 2, editedTeam)); }},
+        Shape{"TemplateLineCopiedOverEveryTeam", sampleTeams,
+              [](const Rows& rows) {
+                  Rows copied = rows;
+                  for (auto& row : copied)
+                      row = rows.at(0);
+                  return exportShape(copied);
+              },
+              "",
+              {"line 2 is marked \"ALD\" but is read for team 2, BRK",
+               "line 3 is marked \"ALD\" but is read for team 3, CIN",
+               "line 4 is marked \"ALD\" but is read for team 4, DUN",
+               "line 5 is marked \"ALD\" but is read for team 5, ELM",
+               "line 6 is marked \"ALD\" but is read for team 6, FRO",
+               "line 7 is marked \"ALD\" but is read for team 7, GRV",
+               "line 8 is marked \"ALD\" but is read for team 8, HLW",
+               "line 9 is marked \"ALD\" but is read for team 9, IRN",
+               "line 10 is marked \"ALD\" but is read for team 10, JNP",
+               "line 11 is marked \"ALD\" but is read for team 11, KST", "and 15 more"},
+              [](TeamsFile teams) {
+                  for (int team = 1; team < 26; ++team)
+                      teams = copyLines(std::move(teams), 0, team);
+                  return teams;
+              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cells of a wrong shape.
+INSTANTIATE_TEST_SUITE_P(
+    WrongCells, ImportShapeTest,
+    ::testing::Values(
+        Shape{"ColumnBeforeTheAbbreviations", sampleTeams,
+              [](const Rows& rows) {
+                  Rows numbered = rows;
+                  for (std::size_t row = 0; row < numbered.size(); ++row)
+                      numbered[row].insert(numbered[row].begin(), std::to_string(row + 1));
+                  return spreadsheetShape(numbered, {.separator = ',', .quoteText = false});
+              },
+              "line 1 holds its team's abbreviation, ALD, as its value 1: a column seems to stand before the "
+              "abbreviations; remove it and run again",
+              {}},
+        Shape{"QuotedValuesWithTheExportsColons", sampleTeams,
+              [](const Rows& rows) {
+                  std::string text;
+                  for (const auto& row : rows) {
+                      for (const std::string& cell : row)
+                          text += "\"" + cell + "\":";
+                      text += "\n";
+                  }
+                  return text;
+              },
+              "line 1, team ALD, value 1: \"0\" is in quotes, as a spreadsheet saves a text cell, and would be "
+              "stored as 0; remove the quotes, or save the values as numbers",
+              {}},
+        Shape{"ValueLostInARow", sampleTeams,
+              [](const Rows& rows) {
+                  Rows lost = rows;
+                  lost.at(3).erase(lost.at(3).begin() + 10);
+                  return spreadsheetShape(lost, {.separator = ','});
+              },
+              "line 4 holds 47 values, not 48", {}},
+        Shape{"EmptiedLastValueWithNoCellAfterIt", sampleTeams,
+              [](const Rows& rows) {
+                  Rows emptied = rows;
+                  emptied.at(7).back().clear();
+                  return spreadsheetShape(emptied, {.separator = ';'});
+              },
+              "line 8 holds 47 values, not 48", {}},
+        Shape{"EmptiedValueInTheMiddle", sampleTeams,
+              [](const Rows& rows) {
+                  Rows emptied = rows;
+                  emptied.at(0).at(1) = ""; // ALD's value 1, which is 0
+                  return spreadsheetShape(emptied, {.separator = ';'});
+              },
+              "", {"line 1, team ALD, value 1: is empty; 0 is stored"}},
+        Shape{"OtherSeparator", sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '|', .quoteText = false}); },
+              "no line ends with \":\" after its 48th value, as lineexport writes them, and the file is no table of 26 "
+              "rows either: line 1 holds no \":\" between its values, which seem separated by \"|\"; lineimport reads "
+              "values separated by \":\", \",\", \";\" or a tab, 48 to a team's line",
+              {}},
+        Shape{"Utf16WithoutAByteOrderMark", sampleTeams,
+              [](const Rows& rows) {
+                  std::string wide;
+                  for (char c : exportShape(rows))
+                      wide += std::string(1, c) + '\0';
+                  return wide;
+              },
+              "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
