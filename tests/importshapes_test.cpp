@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -428,5 +430,56 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A preview says what it is in its first line and what a real run would do in
+// its last; on a console its list is capped like the import's summary, to a
+// pipe it is whole.
+TEST(ImportPreview, SaysWhatItIsAndCapsItsListOnAConsole)
+{
+    TempFolder folder;
+    const TeamsFile teams = sampleTeams();
+    writeFile(folder.data() / "TEAMS.DB", std::string(teams.bytes().begin(), teams.bytes().end()));
+    Rows rows = rowsOf(teams);
+    for (int team = 0; team < 3; ++team)
+        for (std::size_t value = 1; value <= 10; ++value)
+            rows.at(static_cast<std::size_t>(team)).at(value) = "99";
+    writeFile(folder.data() / "importlines.txt", exportShape(rows));
+
+    const RunResult piped = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"-n"});
+    const std::vector<std::string> lines = linesOf(withBackupNamesMasked(piped.out));
+    ASSERT_EQ(lines.size(), 6u) << piped.out;
+    EXPECT_EQ(lines.front(), importPreviewLine);
+    EXPECT_EQ(lines.at(1), linesReadLine);
+    EXPECT_EQ(lines.at(2).substr(0, 20), "ALD: value 1: 0 -> 9");
+    EXPECT_EQ(lines.at(4).substr(0, 22), "CIN: value 1: 2 -> 99,");
+    EXPECT_EQ(lines.back(), "A real run would write these changes into TEAMS.DB and keep the TEAMS.DB they replace as "
+                            "backups/TEAMS-*.DB.\n");
+    EXPECT_EQ(piped.exitStatus, 0);
+
+#ifdef _WIN32
+    GTEST_SKIP() << "no pseudo-terminal to run the preview on";
+#else
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script (util-linux) to run the preview on a terminal";
+    // script gives the program a terminal of its own and copies what it shows.
+    const std::filesystem::path shown = folder.root() / "terminal.txt";
+    const std::string command = "cd '" + folder.data().string() + "' && script -qec '" + LINEIMPORT_PROGRAM +
+                                " -n' /dev/null > '" + shown.string() + "' 2>&1 < /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string terminal = readFile(shown);
+    terminal.erase(std::remove(terminal.begin(), terminal.end(), '\r'), terminal.end());
+    const std::vector<std::string> onTerminal = linesOf(withBackupNamesMasked(terminal));
+    ASSERT_EQ(onTerminal.size(), 6u) << terminal;
+    EXPECT_EQ(onTerminal.front(), importPreviewLine);
+    EXPECT_EQ(onTerminal.at(2), lines.at(2));
+    EXPECT_EQ(onTerminal.at(3), lines.at(3));
+    EXPECT_EQ(onTerminal.at(4), "and 10 more\n");
+    EXPECT_EQ(onTerminal.back(), lines.back());
+#endif
+}
 
 } // namespace
