@@ -53,7 +53,9 @@ Writes every team's lines to exportlines.txt, for editing.
 In the game's data folder it reads TEAMS.DB, writes the lines data of its 26
 teams to exportlines.txt (one line a team: the abbreviation, then 48 values,
 each followed by ":"), puts TEAMS.DB back unchanged, and waits for Enter.
-Copy exportlines.txt to importlines.txt, edit it, and run lineimport.
+Copy exportlines.txt to importlines.txt, edit it, and run lineimport. To
+edit it in a spreadsheet, open it there with ":" as the separator, edit, save
+it as CSV or text, and copy that file to importlines.txt.
 
 Options:
       --table          show every team's lines as a table to read them by

@@ -225,15 +225,22 @@ of exportlines.txt: one line a team, its abbreviation, then its values 1 to
 48, each followed by ":"), writes the new TEAMS.DB, tells on standard error
 what changed, and waits for Enter.
 
-Fields are counted across the whole file. It refuses, naming the first wrong
-line, a file in which a value was lost or added (a team from the second on
-that does not start a line, unless it is the right team joined onto the line
-before), a 49th value on the last line, a file that ends too soon, and a
-UTF-16 ("Unicode") file. Notes after a line's last ":", wrapped lines and
-anything after the last line are fine. It warns about what looks like a slip
-and stores what the file says: a value with no number (0 is stored), text
-after a value's digits, a number outside 0 to 255 (the byte it becomes), a
-line marked with another team's abbreviation, lines after the 26th.
+Fields are counted across the whole file, as lineexport writes them. A file
+saved by a spreadsheet is read row by row: open exportlines.txt there with
+":" as the separator, edit, save it as CSV or text (":", ",", ";" or a tab,
+quotes or not, a header row of the value numbers 1 to 48 or not), and copy
+it to importlines.txt. Notes after a line's last ":", wrapped lines and
+anything after the last line are fine.
+
+It refuses, naming the first wrong line and why: a value lost or added; a
+moved line (one that carries another team's abbreviation while that team's
+own line does not: a line pasted twice, a header typed on top, lines moved,
+swapped or sorted); a value in quotes (it would be stored as 0); a column
+before the abbreviations; a file that ends too soon; a UTF-16 ("Unicode")
+file. It warns about what looks like a slip and stores what the file says:
+a value with no number (0 is stored), text after a value's digits, a number
+outside 0 to 255 (the byte it becomes), a line copied to another team's
+place (marked with that team's abbreviation), lines after the 26th.
 
 Backups: an import that changes TEAMS.DB first keeps the TEAMS.DB it
 replaces in the folder "backups" beside it, as TEAMS-YYYYMMDD-HHMMSS.DB (the
@@ -245,7 +252,10 @@ while TEAMS.DB is there).
 Options:
   -n, --dry-run        show what the import would change, team by team, with
                        its warnings, and change nothing (no backup, no wait);
-                       it refuses what the import would refuse
+                       it refuses what the import would refuse. It opens
+                       with a line saying that nothing is written and ends
+                       with what a real run would do; on a console it lists
+                       the first 20 changes
   -q, --quiet          no warnings and no summary of the changes (errors stay)
       --undo           put back the newest backup, keeping the TEAMS.DB it
                        replaces as a backup too (so a second --undo goes

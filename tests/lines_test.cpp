@@ -243,7 +243,7 @@ TEST_F(LinesRunTest, EachFieldStoresTheLowByteOfItsNumber)
 }
 
 // Each value text as the import reads it, and the one warning it gets: the
-// byte stored is the design's, the warning only says what looks like a slip.
+// byte stored is the format's, the warning only says what looks like a slip.
 TEST(LinesFormat, EachValueTextIsReadAndWarnedAbout)
 {
     const lines::TeamAbbreviations teams = lines::abbreviationsOf(leaguedb::FileBuffer(plainLeague().bytes()));
