@@ -1,7 +1,6 @@
 // Export then import of any TEAMS.DB of at least 26 records gives it back
-// byte for byte, so long as no abbreviation holds a ":" (that moves the
-// fields; the lineimport target checks how such a text is read) and the
-// first does not start like a UTF-16 byte-order mark (such a text is refused).
+// byte for byte, abbreviations holding ":" included, so long as the first
+// does not start like a UTF-16 byte-order mark (such a text is refused).
 
 #include "fuzzinput.h"
 #include "leaguedb/teamdb.h"
@@ -18,13 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream exported;
     lines::writeLinesText(original, exported);
 
-    bool colonInAbbreviation = false;
-    for (int team = 0; team < leaguedb::teamCount; ++team)
-        colonInAbbreviation =
-            colonInAbbreviation || leaguedb::teamAbbreviation(original, team).value_or("").find(':') != std::string::npos;
-
-    if (colonInAbbreviation)
-        return 0;
     const lines::FieldTable fields = lines::readLinesFields(exported.str(), lines::abbreviationsOf(original));
     const std::string first = leaguedb::teamAbbreviation(original, 0).value_or("");
     if (first.rfind("\xFF\xFE", 0) == 0 || first.rfind("\xFE\xFF", 0) == 0) {

@@ -7,6 +7,7 @@
 #include "lines/linesformat.h"
 #include "sampleleague/sampleleague.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -77,6 +78,46 @@ void importSeeds(const fs::path& folder)
     writeSeed(folder, "export-crlf", asBytes(crlf));
     writeSeed(folder, "edited-fields", asBytes(" 300:-1::+7:12abc:99999999999:-2147483649:\t8:" + exported));
     writeSeed(folder, "short", asBytes(exported.substr(0, exported.size() / 2)));
+    // A spreadsheet's saves: the export's cells with another separator, text in quotes, no last separator.
+    for (const auto& [name, separator] : {std::pair{"table-comma", ','}, std::pair{"table-colon", ':'},
+                                          std::pair{"table-tab", '\t'}}) {
+        std::string table = name == std::string("table-colon") ? "team" : "";
+        if (!table.empty())
+            for (int value = 1; value <= 48; ++value)
+                table += ":" + std::to_string(value);
+        table += table.empty() ? "" : "\n";
+        for (std::size_t start = 0; start < exported.size();) {
+            const std::size_t end = exported.find('\n', start);
+            std::string line = exported.substr(start, end - 1 - start); // less the last ":"
+            const std::size_t firstColon = line.find(':');
+            line = "\"" + line.substr(0, firstColon) + "\"" + line.substr(firstColon);
+            std::replace(line.begin(), line.end(), ':', separator);
+            table += line + "\r\n";
+            start = end + 1;
+        }
+        writeSeed(folder, name, asBytes(table));
+    }
+    // Every cell in quotes, separated by ";".
+    std::string quoted = "\"";
+    for (std::size_t at = 0; at < exported.size(); ++at) {
+        const bool lastOfLine = at + 1 < exported.size() && exported[at + 1] == '\n';
+        if (exported[at] == ':')
+            quoted += lastOfLine ? "\"" : "\";\"";
+        else if (exported[at] == '\n')
+            quoted += at + 1 < exported.size() ? "\n\"" : "\n";
+        else
+            quoted += exported[at];
+    }
+    writeSeed(folder, "table-quoted", asBytes(quoted));
+    // A line pasted twice (refused: the lines below it are one team down).
+    const std::size_t sixth = [&] {
+        std::size_t at = 0;
+        for (int line = 0; line < 5; ++line)
+            at = exported.find('\n', at) + 1;
+        return at;
+    }();
+    const std::string line6 = exported.substr(sixth, exported.find('\n', sixth) + 1 - sixth);
+    writeSeed(folder, "pasted-twice", asBytes(exported.substr(0, sixth) + line6 + exported.substr(sixth)));
 }
 
 void roundTripSeeds(const fs::path& folder)

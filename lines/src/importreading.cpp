@@ -421,8 +421,10 @@ Reading wholeFileReading(std::string_view text, const EditorLines& lines, const 
         const std::string marked = markOf(field);
         const std::string startOfLine = markOf(field.substr(static_cast<std::size_t>(field.rend() - lastLineEnd)));
         line.mark = startOfLine.empty() ? marked : startOfLine;
+        const std::string_view rawStart = trimmed(field.substr(static_cast<std::size_t>(field.rend() - lastLineEnd)));
         line.markedAsItself = cut.abbreviationWithColon.at(team) || isMarkOf(marked, teams.at(team)) ||
-                              isMarkOf(startOfLine, teams.at(team));
+                              isMarkOf(startOfLine, teams.at(team)) || isMarkOf(trimmed(field), teams.at(team)) ||
+                              isMarkOf(rawStart, teams.at(team));
         if (cut.abbreviationWithColon.at(team))
             line.mark = std::string(trimmed(teams.at(team)));
         for (std::size_t value = 1; value <= valuesPerLine; ++value) {
@@ -569,7 +571,9 @@ ReadLine lineOfRow(const TableRow& row, const EditorLines& lines, const std::str
     ReadLine line;
     line.line = lines.lineOf(row.start);
     line.mark = row.abbreviationMatched ? std::string(trimmed(*abbreviation)) : markOf(row.cells.front());
-    line.markedAsItself = row.abbreviationMatched || (abbreviation && isMarkOf(line.mark, *abbreviation));
+    line.markedAsItself = row.abbreviationMatched ||
+                          (abbreviation && (isMarkOf(line.mark, *abbreviation) ||
+                                            isMarkOf(trimmed(row.cells.front()), *abbreviation)));
     line.values.assign(row.cells.begin() + 1, row.cells.end());
     line.valueLines.assign(line.values.size(), line.line);
     return line;
@@ -670,7 +674,8 @@ std::string movedLineFault(const Reading& reading, std::size_t index, const Team
 }
 
 // What is wrong with the shape of one team's line, or nothing: its value 1
-// holding its own abbreviation (a column stands before the abbreviations),
+// holding its own abbreviation while the line is not marked as itself (a
+// column stands before the abbreviations),
 // a table row of another number of values than 48 (one empty cell after the
 // 48th is the export's last ":"), or a value in quotes, which would be
 // stored as 0 (a spreadsheet's text cell).
@@ -678,7 +683,8 @@ std::string lineShapeFault(ReadLine& line, std::size_t team, bool table, const T
 {
     const std::string lineName = "line " + std::to_string(line.line);
     const std::string name(trimmed(teams.at(team)));
-    if (!line.values.empty() && isMarkOf(markOf(line.values.front()), teams.at(team)) && !name.empty())
+    if (!line.markedAsItself && !line.values.empty() && isMarkOf(markOf(line.values.front()), teams.at(team)) &&
+        !name.empty())
         return lineName + " holds its team's abbreviation, " + name +
                ", as its value 1: a column seems to stand before the abbreviations; remove it and run again";
     if (table) {
