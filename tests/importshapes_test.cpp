@@ -282,6 +282,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing moves: the copy stands where no team's line is read.
         Shape{"LinePastedTwiceAtLine26", sampleTeams, [](const Rows& rows) { return pasteTwice(rows, 26); }, "",
               {"line 27 is not read; check that no line was duplicated"}},
+        // Warnings about lines come first, so the cap of ten never hides them.
+        Shape{"LineWarningsBeforeValueWarnings", sampleTeams,
+              [](const Rows& rows) {
+                  Rows slips = rows;
+                  for (std::size_t value = 1; value <= 11; ++value)
+                      slips.at(0).at(value) += "abc"; // read as the number before it: nothing changes
+                  return pasteTwice(slips, 26);
+              },
+              "",
+              {"line 27 is not read; check that no line was duplicated",
+               "line 1, team ALD, value 1: \"0abc\" is read as 0; what follows its digits is not read",
+               "line 1, team ALD, value 2: \"1abc\" is read as 1; what follows its digits is not read",
+               "line 1, team ALD, value 3: \"2abc\" is read as 2; what follows its digits is not read",
+               "line 1, team ALD, value 4: \"3abc\" is read as 3; what follows its digits is not read",
+               "line 1, team ALD, value 5: \"4abc\" is read as 4; what follows its digits is not read",
+               "line 1, team ALD, value 6: \"5abc\" is read as 5; what follows its digits is not read",
+               "line 1, team ALD, value 7: \"6abc\" is read as 6; what follows its digits is not read",
+               "line 1, team ALD, value 8: \"7abc\" is read as 7; what follows its digits is not read",
+               "line 1, team ALD, value 9: \"8abc\" is read as 8; what follows its digits is not read", "and 2 more"}},
         Shape{"HeaderLineTypedAtTheTop", sampleTeams,
               [](const Rows& rows) {
                   std::string header = "team:";
