@@ -33,8 +33,8 @@ struct CalcSave {
 // Line `line` (from 1) of a text with value `value` (from 1) of its row put
 // to `replacement`: the row's cells split at the separator (the row edited
 // holds no quoted separator).
-std::string withValueReplaced(const std::string& text, int line, char separator, int value,
-                              const std::string& replacement)
+[[maybe_unused]] std::string withValueReplaced(const std::string& text, int line, char separator, int value,
+                                               const std::string& replacement)
 {
     std::size_t start = 0;
     for (int i = 1; i < line; ++i)

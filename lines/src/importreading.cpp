@@ -705,8 +705,9 @@ std::string lineShapeFault(ReadLine& line, std::size_t team, bool table, const T
         const std::string_view text = trimmed(line.values.at(value));
         if (!text.empty() && text.front() == '"')
             return lineName + ", team " + name + ", value " + std::to_string(value + 1) + ": " +
-                   std::string(text.substr(0, 32)) + " is in quotes, as a spreadsheet saves a text cell, and would be stored as 0; remove the quotes, "
-                   "or save the values as numbers";
+                   std::string(text.substr(0, 32)) +
+                   " is in quotes, as a spreadsheet saves a text cell, and would be stored as 0; remove the "
+                   "quotes, or save the values as numbers";
     }
     return {};
 }
