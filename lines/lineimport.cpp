@@ -176,22 +176,33 @@ bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
     auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
         return false;
-    const auto backups = lines::listBackups();
-    if (backups.empty()) {
-        reporter.problem(lines::backupFolder.string(), "holds no backup of TEAMS.DB to go back to; nothing was changed");
+    // The newest whole backup that differs from TEAMS.DB: an undo cut short
+    // between its two renames, or a content kept twice, never holds it back.
+    std::optional<lines::BackupFile> chosen;
+    lines::BackupContent restored;
+    for (const lines::BackupFile& backup : lines::listBackups()) {
+        lines::BackupContent content = lines::readBackup(backup.path);
+        if (!content.damage.empty()) {
+            reporter.warning(backup.path.generic_string(), content.damage + "; this damaged backup was passed over");
+            continue;
+        }
+        if (std::equal(content.bytes.begin(), content.bytes.end(), held->teams.bytes.begin(), held->teams.bytes.end()))
+            continue;
+        chosen = backup;
+        restored = std::move(content);
+        break;
+    }
+    if (!chosen) {
+        reporter.problem(lines::backupFolder.string(),
+                         lines::listBackups().empty()
+                             ? "holds no backup of TEAMS.DB to go back to; nothing was changed"
+                             : "holds no whole backup that differs from TEAMS.DB to go back to; nothing was changed");
         return false;
     }
-    const std::filesystem::path newest = backups.front().path;
-    auto restored = leaguedb::loadWholeFile(newest, reporter);
-    if (!restored)
-        return false;
-    if (!leaguedb::checkFileSize(restored->bytes.size(), newest.generic_string(), leaguedb::teamsFileMinimumSize,
-                                 "the " + std::to_string(leaguedb::teamCount) + " team records need", reporter,
-                                 "nothing was changed"))
-        return false;
+    const std::filesystem::path newest = chosen->path;
     const leaguedb::FileBuffer current(held->teams.bytes);
-    held->teams.bytes = std::move(restored->bytes);
-    held->teams.size = restored->size;
+    held->teams.bytes.assign(restored.bytes.begin(), restored.bytes.end());
+    held->teams.size = static_cast<std::int32_t>(restored.bytes.size());
     std::ostream& console = reporter.console();
     if (dryRun) {
         if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter))
@@ -243,11 +254,13 @@ outside 0 to 255 (the byte it becomes), a line copied to another team's
 place (marked with that team's abbreviation), lines after the 26th.
 
 Backups: an import that changes TEAMS.DB first keeps the TEAMS.DB it
-replaces in the folder "backups" beside it, as TEAMS-YYYYMMDD-HHMMSS.DB (the
-time of the import). The 10 newest are kept; an import that changes nothing
-keeps none. To go back, run "lineimport --undo", or, with the game closed,
-copy a backup over TEAMS.DB by hand (on Windows copy it: a rename fails
-while TEAMS.DB is there).
+replaces in the folder "backups" beside it, as TEAMS-NNNN-YYYYMMDD-HHMMSS.DB:
+a number one higher than any backup's there (it orders them; no clock does),
+then the time of the import. A content is kept once: a backup that holds it
+already becomes the newest. The 10 newest whole backups are kept; an import
+that changes nothing keeps none. To go back, run "lineimport --undo", or,
+with the game closed, copy a backup over TEAMS.DB by hand (on Windows copy
+it: a rename fails while TEAMS.DB is there).
 
 Options:
   -n, --dry-run        show what the import would change, team by team, with
@@ -257,10 +270,11 @@ Options:
                        with what a real run would do; on a console it lists
                        the first 20 changes
   -q, --quiet          no warnings and no summary of the changes (errors stay)
-      --undo           put back the newest backup, keeping the TEAMS.DB it
-                       replaces as a backup too (so a second --undo goes
-                       forward again), and say what that changed; reads no
-                       importlines.txt and does not wait
+      --undo           put back the newest whole backup that differs from
+                       TEAMS.DB, keeping the TEAMS.DB it replaces as a backup
+                       too (so a second --undo goes forward again), and say
+                       what that changed; reads no importlines.txt and does
+                       not wait
   -C, --folder FOLDER  work in that data folder instead of the current one
   -h, --help           show this text and end
       --version        show the program's version and end

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 #ifndef _WIN32
+#include "caughtrun.h"
+
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -60,8 +63,8 @@ protected:
         return runWithArguments(LINEIMPORT_PROGRAM, folder, "", arguments);
     }
 
-    // The files in the folder of backups, oldest first (their names sort so
-    // while no two come in the same second; a "-2" after them does not).
+    // The files in the folder of backups, oldest first: those of the older
+    // name form by name, then the numbered ones by number.
     std::vector<std::string> backups() const
     {
         std::vector<std::string> names;
@@ -69,9 +72,13 @@ protected:
             return names;
         for (const auto& entry : fs::directory_iterator(data("backups")))
             names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return a.substr(0, 21) != b.substr(0, 21) ? a < b : a.size() != b.size() ? a.size() < b.size() : a < b;
-        });
+        const auto order = [](const std::string& name) {
+            long long number = 0;
+            return isBackupFileName(name, &number) && number > 0 ? std::pair{1LL, number} : std::pair{0LL, 0LL};
+        };
+        std::stable_sort(names.begin(), names.end());
+        std::stable_sort(names.begin(), names.end(),
+                         [&](const std::string& a, const std::string& b) { return order(a) < order(b); });
         return names;
     }
     std::vector<std::string> backupContents() const
@@ -88,14 +95,11 @@ protected:
     TempFolder folder;
 };
 
+// TEAMS-NNNN-YYYYMMDD-HHMMSS.DB, the number at least 4 digits.
 bool isBackupName(const std::string& name)
 {
-    // TEAMS-YYYYMMDD-HHMMSS.DB, or with -N before ".DB"
-    if (name.size() < 24 || name.rfind("TEAMS-", 0) != 0 || name.substr(name.size() - 3) != ".DB" || name[14] != '-')
-        return false;
-    const std::string stamp = name.substr(6, 8) + name.substr(15, 6);
-    return std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           (name.size() == 24 || name[21] == '-');
+    long long number = 0;
+    return isBackupFileName(name, &number) && number > 0;
 }
 
 TEST_F(BackupsTest, ImportKeepsTheFileItReplacesWithItsMode)
@@ -148,8 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"SameImportTwiceThenUndo", {9, 9, undoStep}, 0, {0, 9}},
         Sequence{"TwoImportsThenUndo", {9, 7, undoStep}, 9, {0, 9, 7}},
         // An undo is kept like an import, so a second undo goes forward again.
-        Sequence{"ImportUndoUndo", {9, undoStep, undoStep}, 9, {0, 9, 0}},
-        Sequence{"ElevenImportsKeepTen", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+        // A content is kept once: the second undo makes the original's backup the newest again.
+        Sequence{"ImportUndoUndo", {9, undoStep, undoStep}, 9, {9, 0}},
+        Sequence{"ElevenImportsKeepTen", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        // Undos go back and forth between the last two states; the history before them stays whole.
+        Sequence{"TenUndosLeaveTheHistoryWhole",
+                 {1, 2, 3, 4, 5, undoStep, undoStep, undoStep, undoStep, undoStep, undoStep, undoStep, undoStep,
+                  undoStep, undoStep},
+                 5,
+                 {0, 1, 2, 3, 5, 4}},
+        // The TEAMS.DB an undo replaces is kept already: that backup becomes the newest, no copy is written.
+        Sequence{"RepeatedContentIsKeptOnce", {9, 7, undoStep, undoStep, undoStep}, 9, {0, 9, 7}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupsTest, UndoSaysWhatItPutBackAndWhatThatChanged)
@@ -317,5 +330,132 @@ TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
         fs::permissions(fresh.data() / "TEAMS.DB", fs::perms(0666));
     }
 }
+
+// Backups written while the clock was ahead: their file times play no part,
+// so nothing just written is pruned and --undo goes to the last import.
+TEST_F(BackupsTest, FileTimesPlayNoPart)
+{
+    for (int value = 1; value <= 10; ++value)
+        ASSERT_EQ(import(value).exitStatus, 0);
+    const auto ahead = fs::file_time_type::clock::now() + std::chrono::hours(24 * 365 * 50);
+    for (const std::string& name : backups())
+        fs::last_write_time(data("backups") / name, ahead);
+    ASSERT_EQ(import(11).exitStatus, 0);
+    EXPECT_EQ(backupContents().back(), teamsWith(10)) << "the backup just written is the newest";
+    EXPECT_EQ(backups().size(), 10u);
+    const RunResult result = undo();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(teams(), teamsWith(10));
+}
+
+// Backups of the older name form count as older than every numbered one,
+// among themselves by name, in the prune too.
+TEST_F(BackupsTest, OlderNameFormCountsAsOlder)
+{
+    fs::create_directory(data("backups"));
+    writeFile(data("backups") / "TEAMS-20991231-235959.DB", teamsWith(50));
+    writeFile(data("backups") / "TEAMS-20991231-235959-2.DB", teamsWith(51));
+    for (int value = 1; value <= 9; ++value)
+        ASSERT_EQ(import(value).exitStatus, 0);
+    // 9 numbered and 2 of the older form: the oldest of these, by name, goes.
+    EXPECT_FALSE(fs::exists(data("backups") / "TEAMS-20991231-235959.DB"));
+    EXPECT_EQ(readFile(data("backups") / "TEAMS-20991231-235959-2.DB"), teamsWith(51));
+    ASSERT_EQ(undo().exitStatus, 0);
+    EXPECT_EQ(teams(), teamsWith(8));
+}
+
+// A damaged backup is named, never put back by --undo, never counted among
+// the 10 kept and never removed; the next number is still one higher.
+TEST_F(BackupsTest, DamagedBackupIsPassedOver)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    ASSERT_EQ(import(7).exitStatus, 0);
+    const std::string damaged = "TEAMS-0003-20991231-235959.DB";
+    writeFile(data("backups") / damaged, teamsWith(5).substr(0, 100));
+    const RunResult result = undo();
+    EXPECT_EQ(result.err, "lineimport: backups/" + damaged +
+                              ": warning: is 100 bytes long; the 26 team records need 19344; this damaged backup was "
+                              "passed over\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(teams(), teamsWith(9));
+    EXPECT_NE(result.out.find("Put back backups/TEAMS-0002-"), std::string::npos) << result.out;
+    EXPECT_EQ(backups().back().substr(0, 11), "TEAMS-0004-");
+    for (int value = 10; value <= 21; ++value)
+        ASSERT_EQ(import(value).exitStatus, 0);
+    EXPECT_TRUE(fs::exists(data("backups") / damaged));
+    EXPECT_EQ(backups().size(), 11u); // the 10 whole ones and the damaged one
+}
+
+#ifndef _WIN32
+// A name that a file takes meanwhile (copied there by hand): the backup
+// takes the next number and the file stays as it was.
+TEST_F(BackupsTest, TakenNameGivesTheNextNumber)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    std::string text = exportText;
+    text.replace(4, 1, "7");
+    writeFile(data("importlines.txt"), text);
+    CaughtRun run(LINEIMPORT_PROGRAM, folder, "backup written");
+    ASSERT_TRUE(run.caught());
+    std::string temporary;
+    for (const auto& entry : fs::directory_iterator(data("backups")))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            temporary = entry.path().filename().string();
+    ASSERT_EQ(temporary.substr(0, 11), "TEAMS-0002-");
+    const std::string taken = temporary.substr(0, temporary.find(".tmp-"));
+    writeFile(data("backups") / taken, "copied here by hand");
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(readFile(data("backups") / taken), "copied here by hand");
+    EXPECT_EQ(backups().back().substr(0, 11), "TEAMS-0003-");
+    EXPECT_EQ(readFile(data("backups") / backups().back()), teamsWith(9));
+    EXPECT_EQ(teams(), teamsWith(7));
+}
+
+// An undo killed between its two renames (the backup kept, TEAMS.DB not yet
+// replaced) leaves a newest backup equal to TEAMS.DB: the next --undo passes
+// over it and reaches the one the operator wanted.
+TEST_F(BackupsTest, UndoKilledBetweenItsRenamesIsNotStuck)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    ASSERT_EQ(import(7).exitStatus, 0);
+    {
+        CaughtRun run(LINEIMPORT_PROGRAM, folder, "backup kept", "", "--undo");
+        ASSERT_TRUE(run.caught());
+        run.sendSignal(SIGKILL);
+        EXPECT_EQ(run.finish().exitStatus, endedBy(SIGKILL));
+    }
+    EXPECT_EQ(teams(), teamsWith(7));
+    EXPECT_EQ(backupContents().back(), teamsWith(7));
+    const RunResult result = undo();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(teams(), teamsWith(9));
+}
+
+// A new folder of backups is flushed into the data folder before TEAMS.DB
+// is replaced, so that a power cut cannot leave TEAMS.DB new and its backup lost.
+TEST_F(BackupsTest, NewFolderOfBackupsIsOnDiskBeforeTeamsIsReplaced)
+{
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no strace to watch the system calls";
+    std::string text = exportText;
+    text.replace(4, 1, "9");
+    writeFile(data("importlines.txt"), text);
+    const fs::path log = folder.root() / "calls.txt";
+    const std::string command = "cd '" + folder.data().string() + "' && strace -f -y -e trace=mkdir,mkdirat,fsync,rename,renameat,renameat2 -o '" +
+                                log.string() + "' " + LINEIMPORT_PROGRAM + " < /dev/null > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !fs::exists(log))
+        GTEST_SKIP() << "strace cannot trace here (ptrace not allowed)";
+    // strace -y shows the folder a descriptor stands for: "fsync(4</tmp/.../data>)".
+    const std::string calls = readFile(log);
+    const std::size_t made = calls.find("\"backups\"");
+    ASSERT_NE(made, std::string::npos) << calls;
+    const std::size_t dataFolderFlushed = calls.find("<" + fs::canonical(folder.data()).string() + ">)", made);
+    const std::size_t teamsReplaced = calls.find(", \"TEAMS.DB\")");
+    ASSERT_NE(teamsReplaced, std::string::npos) << calls;
+    EXPECT_LT(dataFolderFlushed, teamsReplaced) << calls;
+    EXPECT_EQ(teams(), teamsWith(9));
+}
+#endif
 
 } // namespace

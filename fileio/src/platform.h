@@ -41,6 +41,10 @@ AccessKept copyAccess(std::FILE* stream, const std::filesystem::path& path, cons
 std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temporary,
                             const std::filesystem::path& target);
 
+// Gives the file `from` the name `to` in one rename that never replaces a
+// file: std::errc::file_exists when something stands at `to`.
+std::error_code moveAsNew(const std::filesystem::path& from, const std::filesystem::path& to);
+
 std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 std::error_code checkWritable(const std::filesystem::path& name);
 std::error_code checkCanCreateIn(const std::filesystem::path& folder);

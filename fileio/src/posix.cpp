@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h> // renameat2
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -290,6 +291,24 @@ std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temp
     const std::error_code error = ::rename(temporary.c_str(), target.c_str()) == 0 ? std::error_code() : lastError();
     std::fclose(stream); // flushed and synced before: nothing is left to write
     return error;
+}
+
+std::error_code moveAsNew(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    errno = 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return lastError();
+    // A file system without the flag: a link that fails where the name is
+    // taken, then the old name removed.
+    errno = 0;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return lastError();
+    errno = 0;
+    if (::unlink(from.c_str()) != 0)
+        return lastError();
+    return {};
 }
 
 std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)

@@ -159,6 +159,60 @@ Commit FileReplacement::commit()
     return result;
 }
 
+namespace {
+
+// How many taken names a rename as new passes over before it gives up.
+constexpr int namesTried = 10000;
+
+} // namespace
+
+Commit FileReplacement::commitAsNew(const std::function<std::filesystem::path(int attempt)>& nameFor)
+{
+    Commit result;
+    if (!stream_) {
+        result.error = std::make_error_code(std::errc::bad_file_descriptor);
+        return result;
+    }
+    // Flushed and synced before: closing leaves nothing to write. The name
+    // stays listed, so a signal still removes it until it is renamed.
+    std::fclose(std::exchange(stream_, nullptr));
+    const Renamed renamed = renameAsNew(temporary_, nameFor);
+    if (renamed.name.empty()) {
+        result.error = renamed.error;
+        rollback();
+        return result;
+    }
+    platform::delist(temporary_);
+    temporary_.clear();
+    target_ = renamed.name;
+    result.replaced = true;
+    result.error = renamed.error;
+    return result;
+}
+
+Renamed renameAsNew(const std::filesystem::path& from,
+                    const std::function<std::filesystem::path(int attempt)>& nameFor)
+{
+    Renamed result;
+    for (int attempt = 0; attempt < namesTried; ++attempt) {
+        const std::filesystem::path name = nameFor(attempt);
+        const std::error_code error = platform::moveAsNew(from, name);
+        if (error == std::errc::file_exists)
+            continue;
+        if (error) {
+            result.error = error;
+            return result;
+        }
+        result.name = name;
+        result.error = platform::syncFolder(name.parent_path());
+        return result;
+    }
+    result.error = std::make_error_code(std::errc::file_exists);
+    return result;
+}
+
+std::error_code flushFolder(const std::filesystem::path& folder) { return platform::syncFolder(folder); }
+
 void FileReplacement::rollback()
 {
     if (stream_) {

@@ -188,6 +188,17 @@ std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temp
     return lastWindowsError();
 }
 
+std::error_code moveAsNew(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD reason = GetLastError();
+    if (reason == ERROR_ALREADY_EXISTS || reason == ERROR_FILE_EXISTS)
+        return std::make_error_code(std::errc::file_exists);
+    return std::error_code(static_cast<int>(reason), std::system_category());
+}
+
 std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
     HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

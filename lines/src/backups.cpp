@@ -1,9 +1,13 @@
 #include "lines/backups.h"
 
+#include "fileio/inputfile.h"
 #include "fileio/replacement.h"
+#include "leaguedb/teamdb.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <tuple>
@@ -14,8 +18,10 @@ namespace {
 
 constexpr std::string_view backupPrefix = "TEAMS-";
 constexpr std::string_view backupSuffix = ".DB";
+constexpr std::size_t numberDigits = 4; // at the least
 constexpr std::size_t dateDigits = 8;
 constexpr std::size_t timeDigits = 6;
+constexpr std::size_t longestNumber = 15;
 
 bool allDigits(std::string_view text)
 {
@@ -30,41 +36,61 @@ long long numberOf(std::string_view digits)
     return number;
 }
 
-// TEAMS-YYYYMMDD-HHMMSS.DB or TEAMS-YYYYMMDD-HHMMSS-N.DB (N from 2, no
+// The name's groups of digits between "TEAMS-" and ".DB", split at "-";
+// nothing when anything else stands there.
+std::optional<std::vector<std::string_view>> digitGroups(std::string_view name)
+{
+    if (name.size() < backupPrefix.size() + backupSuffix.size() || name.substr(0, backupPrefix.size()) != backupPrefix ||
+        name.substr(name.size() - backupSuffix.size()) != backupSuffix)
+        return std::nullopt;
+    std::string_view rest = name.substr(backupPrefix.size(), name.size() - backupPrefix.size() - backupSuffix.size());
+    std::vector<std::string_view> groups;
+    for (std::size_t dash = rest.find('-'); dash != std::string_view::npos; dash = rest.find('-')) {
+        groups.push_back(rest.substr(0, dash));
+        rest.remove_prefix(dash + 1);
+    }
+    groups.push_back(rest);
+    if (!std::all_of(groups.begin(), groups.end(), allDigits))
+        return std::nullopt;
+    return groups;
+}
+
+// TEAMS-NNNN-YYYYMMDD-HHMMSS.DB (N at least 4 digits), or the older
+// TEAMS-YYYYMMDD-HHMMSS.DB and TEAMS-YYYYMMDD-HHMMSS-N.DB (N from 2, no
 // leading zero); nothing for any other name.
 std::optional<BackupFile> backupOfName(const std::filesystem::path& path)
 {
     const std::string name = path.filename().string();
-    std::string_view rest = name;
-    if (rest.size() < backupPrefix.size() + dateDigits + 1 + timeDigits + backupSuffix.size() ||
-        rest.substr(0, backupPrefix.size()) != backupPrefix || rest.substr(rest.size() - backupSuffix.size()) != backupSuffix)
+    const auto groups = digitGroups(name);
+    if (!groups)
         return std::nullopt;
-    rest = rest.substr(backupPrefix.size(), rest.size() - backupPrefix.size() - backupSuffix.size());
-    const std::string_view date = rest.substr(0, dateDigits);
-    if (!allDigits(date) || rest.substr(dateDigits, 1) != "-")
-        return std::nullopt;
-    rest = rest.substr(dateDigits + 1);
-    const std::string_view time = rest.substr(0, timeDigits);
-    if (time.size() != timeDigits || !allDigits(time))
-        return std::nullopt;
-    rest = rest.substr(timeDigits);
     BackupFile backup;
     backup.path = path;
-    backup.date = numberOf(date);
-    backup.time = numberOf(time);
-    if (!rest.empty()) {
-        const std::string_view count = rest.substr(1);
-        if (rest.front() != '-' || !allDigits(count) || count.front() == '0' || count.size() > 9 ||
-            numberOf(count) < 2)
+    const auto& g = *groups;
+    if (g.size() == 3 && g[0].size() >= numberDigits && g[0].size() <= longestNumber && g[1].size() == dateDigits &&
+        g[2].size() == timeDigits) {
+        backup.numbered = true;
+        backup.number = numberOf(g[0]);
+        backup.date = numberOf(g[1]);
+        backup.time = numberOf(g[2]);
+        return backup;
+    }
+    if (g.size() < 2 || g.size() > 3 || g[0].size() != dateDigits || g[1].size() != timeDigits)
+        return std::nullopt;
+    backup.date = numberOf(g[0]);
+    backup.time = numberOf(g[1]);
+    if (g.size() == 3) {
+        if (g[2].front() == '0' || g[2].size() > 9 || numberOf(g[2]) < 2)
             return std::nullopt;
-        backup.count = numberOf(count);
+        backup.count = numberOf(g[2]);
     }
     return backup;
 }
 
 bool newerFirst(const BackupFile& a, const BackupFile& b)
 {
-    return std::tie(a.written, a.date, a.time, a.count) > std::tie(b.written, b.date, b.time, b.count);
+    return std::tie(a.numbered, a.number, a.date, a.time, a.count) >
+           std::tie(b.numbered, b.number, b.date, b.time, b.count);
 }
 
 } // namespace
@@ -84,16 +110,14 @@ std::vector<BackupFile> listBackups()
          entry.increment(error)) {
         auto backup = backupOfName(entry->path());
         std::error_code ignored;
-        if (!backup || !std::filesystem::is_regular_file(entry->symlink_status(ignored)))
-            continue;
-        backup->written = std::filesystem::last_write_time(entry->path(), ignored);
-        backups.push_back(*backup);
+        if (backup && std::filesystem::is_regular_file(entry->symlink_status(ignored)))
+            backups.push_back(*backup);
     }
     std::sort(backups.begin(), backups.end(), newerFirst);
     return backups;
 }
 
-std::filesystem::path newBackupName(std::time_t now)
+std::filesystem::path backupName(long long number, std::time_t now)
 {
     std::tm local{};
 #ifdef _WIN32
@@ -103,13 +127,49 @@ std::filesystem::path newBackupName(std::time_t now)
 #endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    for (int count = 1;; ++count) {
-        const std::string name = std::string(backupPrefix) + stamp +
-                                 (count == 1 ? std::string() : "-" + std::to_string(count)) + std::string(backupSuffix);
-        std::error_code ignored;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(backupFolder / name, ignored)))
-            return backupFolder / name;
+    std::string digits = std::to_string(number);
+    if (digits.size() < numberDigits)
+        digits.insert(0, numberDigits - digits.size(), '0');
+    return backupFolder / (std::string(backupPrefix) + digits + "-" + stamp + std::string(backupSuffix));
+}
+
+long long nextBackupNumber()
+{
+    long long highest = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(backupFolder, error), end; !error && entry != end;
+         entry.increment(error))
+        if (const auto backup = backupOfName(entry->path()); backup && backup->numbered)
+            highest = std::max(highest, backup->number);
+    return highest + 1;
+}
+
+std::filesystem::path newBackupName(std::time_t now) { return backupName(nextBackupNumber(), now); }
+
+BackupContent readBackup(const std::filesystem::path& path)
+{
+    BackupContent content;
+    fileio::InputFile input = fileio::openInputFile(path, false);
+    if (!input.stream) {
+        content.damage = input.notRegular ? "is not a regular file" : "cannot be opened: " + input.error.message();
+        return content;
     }
+    fileio::InputFileBuffer source(input.stream.get());
+    const std::string bytes(std::istreambuf_iterator<char>(&source), {});
+    if (source.readError() != 0) {
+        content.damage = "cannot be read whole: " + fileio::systemReason(source.readError());
+        return content;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        content.damage = "is too large to be a TEAMS.DB";
+        return content;
+    }
+    content.bytes.assign(bytes.begin(), bytes.end());
+    if (content.bytes.size() < leaguedb::teamsFileMinimumSize)
+        content.damage = "is " + std::to_string(content.bytes.size()) + " bytes long; the " +
+                         std::to_string(leaguedb::teamCount) + " team records need " +
+                         std::to_string(leaguedb::teamsFileMinimumSize);
+    return content;
 }
 
 bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter)
@@ -138,6 +198,13 @@ bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter)
             reporter.problem(folder, backupNotKept("the folder cannot be made: " + error.message()));
             return false;
         }
+        // The new folder's name lasts a power cut only once the folder that holds it is flushed.
+        if (const std::error_code flushed = fileio::flushFolder(backupFolder.parent_path().empty()
+                                                                    ? std::filesystem::path(".")
+                                                                    : backupFolder.parent_path())) {
+            reporter.problem(folder, backupNotKept("the new folder could not be flushed to disk: " + flushed.message()));
+            return false;
+        }
         return true;
     }
     if (const std::error_code refused = fileio::checkCanCreateIn(backupFolder)) {
@@ -163,14 +230,28 @@ bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& r
     return true;
 }
 
-void removeOldBackups(fileio::Reporter& reporter)
+std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t> bytes)
 {
-    const std::vector<BackupFile> backups = listBackups();
-    for (std::size_t index = backupsKept; index < backups.size(); ++index) {
+    for (const BackupFile& backup : listBackups()) {
+        const BackupContent content = readBackup(backup.path);
+        if (content.damage.empty() && std::equal(content.bytes.begin(), content.bytes.end(), bytes.begin(), bytes.end()))
+            return backup.path;
+    }
+    return std::nullopt;
+}
+
+void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& reporter)
+{
+    std::size_t whole = 0;
+    for (const BackupFile& backup : listBackups()) {
+        if (backup.path != kept && !readBackup(backup.path).damage.empty())
+            continue;
+        if (++whole <= backupsKept || backup.path == kept)
+            continue;
         std::error_code error;
-        std::filesystem::remove(backups[index].path, error);
+        std::filesystem::remove(backup.path, error);
         if (error)
-            reporter.problem(backups[index].path.string(), "an old backup could not be removed: " + error.message());
+            reporter.problem(backup.path.string(), "an old backup could not be removed: " + error.message());
     }
 }
 

@@ -122,42 +122,77 @@ std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement
     return Way::replace;
 }
 
-// Writes the loaded TEAMS.DB whole to a new backup, flushed, with TEAMS.DB's
-// access. False, with one problem line, when it cannot.
-bool writeBackup(const leaguedb::FileBuffer& asLoaded, fileio::FileReplacement& backup, fileio::Reporter& reporter)
+// How the TEAMS.DB being replaced is kept: written whole to a new backup,
+// or, where a backup holds the same bytes already, by making that one the
+// newest. Either way it takes the next number and the time of the run, in a
+// rename that never replaces a file (a name taken meanwhile: the next).
+struct KeptBackup {
+    std::optional<fileio::FileReplacement> written;
+    std::filesystem::path reused;
+    long long number = 1;
+    std::time_t now = 0;
+    std::filesystem::path kept; // its name once kept
+};
+
+// Prepares the backup of the loaded TEAMS.DB: the one that holds its bytes
+// already, or a new one written whole, flushed, with TEAMS.DB's access.
+// False, with one problem line, when it cannot be kept.
+bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, fileio::Reporter& reporter)
 {
-    std::error_code error = backup.create(fileio::ContentMode::binary);
+    backup.number = nextBackupNumber();
+    backup.now = std::time(nullptr);
+    if (const auto same = backupHolding(asLoaded.bytes)) {
+        backup.reused = *same;
+        return true;
+    }
+    fileio::FileReplacement& file = backup.written.emplace(backupName(backup.number, backup.now));
+    std::error_code error = file.create(fileio::ContentMode::binary);
     if (!error)
-        error = backup.write(asLoaded.bytes);
+        error = file.write(asLoaded.bytes);
     if (!error)
-        error = backup.keepAccessOf(teamsName).error;
+        error = file.keepAccessOf(teamsName).error;
     if (!error)
-        error = backup.flush();
+        error = file.flush();
     if (error)
         reporter.problem(backupFolder.string(), backupNotKept(error.message()));
     return !error;
 }
 
+// Gives the backup its place: a new one its name, a reused one its new name.
+bool commitBackup(KeptBackup& backup, fileio::Reporter& reporter)
+{
+    const auto nameFor = [&backup](int attempt) { return backupName(backup.number + attempt, backup.now); };
+    fileio::Renamed kept;
+    if (backup.written) {
+        const fileio::Commit commit = backup.written->commitAsNew(nameFor);
+        kept = {commit.replaced ? backup.written->target() : std::filesystem::path(), commit.error};
+    } else {
+        kept = fileio::renameAsNew(backup.reused, nameFor);
+    }
+    if (kept.name.empty()) {
+        reporter.problem(backupFolder.string(), backupNotKept(kept.error.message()));
+        return false;
+    }
+    backup.kept = kept.name;
+    if (kept.error)
+        reporter.problem(kept.name.generic_string(), "was kept, but its folder could not be flushed to disk: " +
+                                                         kept.error.message());
+    return true;
+}
+
 // Puts the new content in TEAMS.DB's place; the backup, if any, takes its
 // place first.
-bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& replacement,
-                     fileio::FileReplacement* backup, fileio::Reporter& reporter)
+bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& replacement, KeptBackup* backup,
+                     fileio::Reporter& reporter)
 {
-    if (backup) {
-        const std::string backupName = backup->target().string();
-        const fileio::Commit kept = backup->commit();
-        if (!kept.replaced) {
-            reporter.problem(backupName, backupNotKept(kept.error.message()));
-            return false;
-        }
-        if (kept.error)
-            reporter.problem(backupName, "was kept, but its folder could not be flushed to disk: " +
-                                             kept.error.message());
-    }
+    if (backup && !commitBackup(*backup, reporter))
+        return false;
+    if (backup)
+        fileio::stopAtStep("backup kept");
     if (way == Way::inPlace) {
         if (const std::error_code error = fileio::writeInPlace(teamsName, held.teams.bytes)) {
             reporter.problem(teamsName, "could not be written in place" +
-                                            (backup ? "; " + backup->target().string() + " holds it as it was: "
+                                            (backup ? "; " + backup->kept.generic_string() + " holds it as it was: "
                                                     : std::string(": ")) +
                                             error.message());
             return false;
@@ -235,12 +270,12 @@ bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup 
     fileio::FileReplacement replacement(teamsName);
     const auto way = startWriteBack(held, replacement, reporter);
     bool written = way.has_value();
-    std::optional<fileio::FileReplacement> backupFile;
+    std::optional<KeptBackup> backupFile;
     if (written && keepsBackup) {
         written = prepareBackupFolder(FolderUse::make, reporter);
         if (written) {
-            backupFile.emplace(newBackupName(std::time(nullptr)));
-            written = writeBackup(asLoaded, *backupFile, reporter);
+            backupFile.emplace();
+            written = prepareBackup(asLoaded, *backupFile, reporter);
         }
         fileio::stopAtStep("backup written");
     }
@@ -255,8 +290,8 @@ bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup 
     held.lock.release();
     if (written && keepsBackup) {
         if (keptAs)
-            *keptAs = backupFile->target();
-        removeOldBackups(reporter);
+            *keptAs = backupFile->kept;
+        removeOldBackups(backupFile->kept, reporter);
     }
     return written;
 }

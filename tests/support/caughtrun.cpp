@@ -13,7 +13,7 @@
 namespace testsupport {
 
 CaughtRun::CaughtRun(const std::filesystem::path& program, const TempFolder& folder, const std::string& step,
-                     const std::string& input)
+                     const std::string& input, const std::string& argument)
     : folder_(folder)
 {
     writeFile(folder.root() / "stdin", input);
@@ -33,7 +33,8 @@ CaughtRun::CaughtRun(const std::filesystem::path& program, const TempFolder& fol
         ::setrlimit(RLIMIT_CORE, &noCore);
         if (::chdir(data.c_str()) == 0 && input >= 0 && output >= 0 && errors >= 0 && ::dup2(input, 0) == 0 &&
             ::dup2(output, 1) == 1 && ::dup2(errors, 2) == 2 && ::setenv("LEAGUETOOLS_TEST_STOP_AT", step.c_str(), 1) == 0)
-            ::execl(program.c_str(), program.filename().c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.filename().c_str(),
+                    argument.empty() ? static_cast<char*>(nullptr) : argument.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (::waitpid(child_, &status_, WUNTRACED) != child_)

@@ -18,10 +18,11 @@ namespace testsupport {
 
 class CaughtRun {
 public:
-    // Starts `program` in `folder.data()` with `input` on standard input, and
-    // waits until it stops at `step` or ends before it gets there.
+    // Starts `program` in `folder.data()` with `input` on standard input (and
+    // `argument`, where one is given), and waits until it stops at `step` or
+    // ends before it gets there.
     CaughtRun(const std::filesystem::path& program, const TempFolder& folder, const std::string& step,
-              const std::string& input = "\n");
+              const std::string& input = "\n", const std::string& argument = "");
     ~CaughtRun();
     CaughtRun(const CaughtRun&) = delete;
     CaughtRun& operator=(const CaughtRun&) = delete;

@@ -3,9 +3,9 @@
 // Console texts that many end-to-end checks share.
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace testsupport {
 
@@ -29,12 +29,42 @@ inline const std::string linesWriteLine = "TEAMS.DB opened successfully for writ
 inline const std::string importPreviewLine = "Preview of the import (-n): nothing is written.\n";
 inline const std::string undoPreviewLine = "Preview of the undo (--undo -n): nothing is written.\n";
 
+// Whether `name` is a backup's name: TEAMS-NNNN-YYYYMMDD-HHMMSS.DB (the
+// number 4 digits or more), or the older TEAMS-YYYYMMDD-HHMMSS.DB with "-N"
+// before ".DB" or not. The number of a numbered one in `number`.
+inline bool isBackupFileName(const std::string& name, long long* number = nullptr)
+{
+    if (name.size() < 9 || name.rfind("TEAMS-", 0) != 0 || name.substr(name.size() - 3) != ".DB")
+        return false;
+    std::vector<std::string> groups{""};
+    for (char c : name.substr(6, name.size() - 9)) {
+        if (c == '-')
+            groups.emplace_back();
+        else if (c >= '0' && c <= '9')
+            groups.back() += c;
+        else
+            return false;
+    }
+    for (const std::string& group : groups)
+        if (group.empty())
+            return false;
+    const bool numbered = groups.size() == 3 && groups[0].size() >= 4 && groups[1].size() == 8 && groups[2].size() == 6;
+    if (numbered && number)
+        *number = std::stoll(groups[0]);
+    return numbered || (groups.size() >= 2 && groups.size() <= 3 && groups[0].size() == 8 && groups[1].size() == 6);
+}
+
 // A program's text with every backup name in it as "backups/TEAMS-*.DB":
 // the names carry the time of the run.
-inline std::string withBackupNamesMasked(const std::string& text)
+inline std::string withBackupNamesMasked(std::string text)
 {
-    static const std::regex backupName(R"(backups/TEAMS-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.DB)");
-    return std::regex_replace(text, backupName, "backups/TEAMS-*.DB");
+    const std::string start = "backups/TEAMS-";
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        const std::size_t end = text.find(".DB", at);
+        if (end != std::string::npos && isBackupFileName(text.substr(at + 8, end + 3 - at - 8)))
+            text.replace(at, end + 3 - at, "backups/TEAMS-*.DB");
+    }
+    return text;
 }
 
 // The system's own words for an error, as the programs end their lines with

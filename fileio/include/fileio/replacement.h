@@ -50,6 +50,13 @@
 //                                 the target is held open by another program);
 //                                 a folder flush that fails comes after the
 //                                 replace and is told apart.
+//   or replacement.commitAsNew(nameFor)
+//                                 closes the file and gives it, in a rename
+//                                 that never replaces a file, the first of the
+//                                 names nameFor(0), nameFor(1)... in the
+//                                 target's folder that nothing takes (a file
+//                                 kept beside others, a backup); then flushes
+//                                 the folder. target() is then that name.
 //   or replacement.rollback()     removes the temporary file; the destructor
 //                                 does the same for one that was not committed.
 //
@@ -104,6 +111,7 @@ public:
     AccessKept keepAccessOf(const std::filesystem::path& original);
     std::error_code flush();
     Commit commit();
+    Commit commitAsNew(const std::function<std::filesystem::path(int attempt)>& nameFor);
     void rollback();
 
     // The final target that the commit replaces (known once created).
@@ -116,6 +124,21 @@ private:
     std::filesystem::path temporary_;
     std::FILE* stream_ = nullptr;
 };
+
+// Gives the file `from` the first of the names nameFor(0), nameFor(1)...
+// that nothing takes, in a rename that never replaces a file, and flushes its
+// folder; the name it took, or why it took none.
+struct Renamed {
+    std::filesystem::path name;
+    std::error_code error;
+};
+Renamed renameAsNew(const std::filesystem::path& from,
+                    const std::function<std::filesystem::path(int attempt)>& nameFor);
+
+// Flushes a folder to disk, so that a name made in it (a new folder, a
+// rename) survives a power cut; a file system that cannot flush folders is
+// taken as it is.
+std::error_code flushFolder(const std::filesystem::path& folder);
 
 // Writes `bytes` over the file at `name` (its final target) in place: from
 // its first byte on, cut to their length and flushed to disk. The file keeps

@@ -13,7 +13,8 @@ namespace fileio {
 // steps: "reading NAME" (opened, its identity taken, no byte read yet),
 // "flushed NAME" (the new content of NAME whole on disk in its temporary
 // file, not yet in NAME's place) and the lines programs' "backup written"
-// (the backup of TEAMS.DB flushed, just before the last look at TEAMS.DB).
+// (the backup of TEAMS.DB flushed, just before the last look at TEAMS.DB)
+// and "backup kept" (the backup in its place, TEAMS.DB not yet replaced).
 void stopAtStep(std::string_view step);
 
 } // namespace fileio

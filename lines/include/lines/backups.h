@@ -2,18 +2,24 @@
 
 // The backups of TEAMS.DB: before an import or an undo changes TEAMS.DB, the
 // file it replaces is kept in the folder "backups" beside TEAMS.DB, as
-// "TEAMS-YYYYMMDD-HHMMSS.DB" from the local time (with "-2", "-3"... when that
-// name is taken). The 10 newest of that name pattern are kept. Nothing else in
-// that folder, and nothing beside TEAMS.DB, is ever written, renamed or
-// removed.
+// "TEAMS-NNNN-YYYYMMDD-HHMMSS.DB": a number one higher than any backup's in
+// the folder (4 digits, more once it outgrows them), then the local time for
+// people to read. The number orders them, never a clock: newest is highest.
+// Backups of the older form "TEAMS-YYYYMMDD-HHMMSS.DB" (with "-2", "-3"...)
+// count as older than every numbered one, among themselves by name. A content
+// is kept once: a backup equal to one already kept makes that one the newest
+// instead. The 10 newest whole backups are kept; nothing else in that folder,
+// and nothing beside TEAMS.DB, is ever written, renamed or removed.
 
 #include "fileio/fileidentity.h"
 #include "fileio/reporter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,31 +28,45 @@ namespace lines {
 inline const std::filesystem::path backupFolder = "backups";
 inline constexpr std::size_t backupsKept = 10;
 
-// True for a file name of the backup pattern.
+// True for a file name of either backup form.
 bool isBackupName(const std::filesystem::path& path);
 
 // A backup of TEAMS.DB in the folder, by its name.
 struct BackupFile {
     std::filesystem::path path;
-    std::filesystem::file_time_type written;
-    // From the name: date and time, then the count after them (1 for none).
+    bool numbered = false; // of the form TEAMS-NNNN-YYYYMMDD-HHMMSS.DB
+    long long number = 0;  // its number, when it is numbered
+    // From the name: date and time, then (older form) the count after them (1 for none).
     long long date = 0;
     long long time = 0;
     long long count = 1;
 };
 
-// The regular files of the backup name pattern in the folder (looked at
-// without following links), newest first: by the time they were written, and
-// by their names where that is the same. Empty when there is no folder.
+// The regular files of a backup name in the folder (looked at without
+// following links), newest first: the numbered ones by number, then those
+// of the older form by name. Empty when there is no folder.
 std::vector<BackupFile> listBackups();
 
-// The name of a new backup made at `now`: the first of
-// TEAMS-YYYYMMDD-HHMMSS.DB, TEAMS-YYYYMMDD-HHMMSS-2.DB, ... that nothing takes.
+// The name of the backup numbered `number`, made at `now`.
+std::filesystem::path backupName(long long number, std::time_t now);
+
+// The number a new backup takes: one higher than that of any name of the
+// numbered form in the folder, whatever stands there.
+long long nextBackupNumber();
+
+// The name a new backup made at `now` takes first (the next number; where a
+// file takes that name meanwhile, the backup takes the one after).
 std::filesystem::path newBackupName(std::time_t now);
 
-// True when no backup that stands in the folder is TEAMS.DB itself (through
-// a link, or a hard link): an import would replace it, and it would be
-// removed once it is old. Else one problem line.
+// A backup's bytes, or why it is damaged: it cannot be read whole, or it is
+// shorter than the 26 team records. A damaged backup is never put back by
+// --undo and never counted among the 10 kept.
+struct BackupContent {
+    std::vector<std::uint8_t> bytes;
+    std::string damage; // empty for a whole backup
+};
+BackupContent readBackup(const std::filesystem::path& path);
+
 bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& reporter);
 
 // Whether a backup can be kept: "backups" is a folder (made when first
@@ -57,9 +77,14 @@ bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& r
 enum class FolderUse { check, make };
 bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter);
 
-// Removes the backups beyond the 10 newest. One problem line for a backup
-// that could not be removed.
-void removeOldBackups(fileio::Reporter& reporter);
+// The newest whole backup that holds exactly `bytes`, if any: keeping them
+// again makes that one the newest instead of writing a second copy.
+std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t> bytes);
+
+// Removes the whole backups beyond the 10 newest; never `kept` (the one this
+// run just kept) and never a damaged one. One problem line for a backup that
+// could not be removed.
+void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& reporter);
 
 // The one-line reason a backup cannot be kept, with "nothing was changed".
 std::string backupNotKept(const std::string& why);
