@@ -112,8 +112,15 @@ void announcePreview(std::string_view what, std::ostream& console)
     console << "Preview of " << what << ": nothing is written." << std::endl;
 }
 
-// Where a real run would keep the TEAMS.DB it replaces, as the preview's last line tells it.
-std::string backupItWouldKeep() { return lines::newBackupName(std::time(nullptr)).generic_string(); }
+// Where a real run would keep the TEAMS.DB it replaces: the backup that
+// holds its bytes already, made the newest, or a new one.
+std::string backupItWouldKeep(const leaguedb::FileBuffer& replaced)
+{
+    if (const auto same = lines::backupHolding(replaced.bytes))
+        return lines::newBackupName(std::time(nullptr)).generic_string() + " (" + same->generic_string() +
+               ", which holds the same bytes, renamed)";
+    return lines::newBackupName(std::time(nullptr)).generic_string();
+}
 
 // Imports under the lock of TEAMS.DB, which is let go before the wait; the
 // file it replaces is kept in the folder of backups first. A dry run takes no
@@ -140,7 +147,7 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
             console << "A real run would change nothing and keep no backup.\n";
         else
             console << "A real run would write these changes into TEAMS.DB and keep the TEAMS.DB they replace as "
-                    << backupItWouldKeep() << ".\n";
+                    << backupItWouldKeep(loaded) << ".\n";
         return true;
     }
     std::filesystem::path keptAs;
@@ -166,43 +173,83 @@ void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBu
             << (others == 1 ? "differs from the backup and goes" : "differ from the backup and go") << " back with it.\n";
 }
 
-// Puts back the newest backup through the same write-back as an import,
-// keeping the TEAMS.DB it replaces as a backup first, so that an undo can be
-// undone. A dry run says what it would put back and changes nothing.
-bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
+// The newest whole backup that differs from TEAMS.DB, and its bytes: an
+// undo cut short between its two renames, or a content kept twice, never
+// holds it back. A damaged backup it passes over is named. Nothing, with one
+// problem line, when there is none.
+std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiffers(const leaguedb::FileBuffer& teams,
+                                                                                   fileio::Reporter& reporter)
 {
-    if (dryRun)
-        announcePreview("the undo (--undo -n)", reporter.console());
-    auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
-    if (!held)
-        return false;
-    // The newest whole backup that differs from TEAMS.DB: an undo cut short
-    // between its two renames, or a content kept twice, never holds it back.
-    std::optional<lines::BackupFile> chosen;
-    lines::BackupContent restored;
-    for (const lines::BackupFile& backup : lines::listBackups()) {
+    const std::vector<lines::BackupFile> backups = lines::listBackups();
+    for (const lines::BackupFile& backup : backups) {
         lines::BackupContent content = lines::readBackup(backup.path);
         if (!content.damage.empty()) {
             reporter.warning(backup.path.generic_string(), content.damage + "; this damaged backup was passed over");
             continue;
         }
-        if (std::equal(content.bytes.begin(), content.bytes.end(), held->teams.bytes.begin(), held->teams.bytes.end()))
-            continue;
-        chosen = backup;
-        restored = std::move(content);
-        break;
+        if (!std::equal(content.bytes.begin(), content.bytes.end(), teams.bytes.begin(), teams.bytes.end()))
+            return std::pair{backup, std::move(content)};
     }
-    if (!chosen) {
-        reporter.problem(lines::backupFolder.string(),
-                         lines::listBackups().empty()
-                             ? "holds no backup of TEAMS.DB to go back to; nothing was changed"
-                             : "holds no whole backup that differs from TEAMS.DB to go back to; nothing was changed");
+    reporter.problem(lines::backupFolder.string(),
+                     backups.empty()
+                         ? "holds no backup of TEAMS.DB to go back to; nothing was changed"
+                         : "holds no whole backup that differs from TEAMS.DB to go back to; nothing was changed");
+    return std::nullopt;
+}
+
+// The backup that --restore names: its number, or its file name in the
+// folder of backups (no path, no link), and its bytes. Nothing, with one
+// problem line, when there is no such backup or it cannot be read whole.
+std::optional<std::pair<lines::BackupFile, lines::BackupContent>> namedBackup(const cli::Argument& argument,
+                                                                             fileio::Reporter& reporter)
+{
+    const std::string named = cli::argumentText(argument);
+    const bool isNumber = !named.empty() && named.size() <= 15 &&
+                          std::all_of(named.begin(), named.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::vector<lines::BackupFile> backups = lines::listBackups();
+    const auto found = std::find_if(backups.begin(), backups.end(), [&](const lines::BackupFile& backup) {
+        return isNumber ? backup.numbered && backup.number == std::stoll(named)
+                        : backup.path.filename().string() == named;
+    });
+    if (found == backups.end()) {
+        if (isNumber)
+            reporter.problem(lines::backupFolder.string(), "holds no backup numbered " + named +
+                                                               " (it may have been removed as an old one; "
+                                                               "lineimport --backups lists them); nothing was changed");
+        else
+            reporter.problem(named, "is no backup in the folder backups: --restore takes a backup's number or its "
+                                    "file name there, as lineimport --backups lists them; nothing was changed");
+        return std::nullopt;
+    }
+    lines::BackupContent content = lines::readBackup(found->path);
+    if (content.bytes.empty() && !content.damage.empty()) {
+        reporter.problem(found->path.generic_string(), content.damage + "; nothing was changed");
+        return std::nullopt;
+    }
+    if (!content.damage.empty())
+        reporter.warning(found->path.generic_string(), content.damage + "; it is put back as you asked");
+    return std::pair{*found, std::move(content)};
+}
+
+// Puts back a backup (the newest that differs from TEAMS.DB, or the one
+// named) through the same write-back as an import, keeping the TEAMS.DB it
+// replaces as a backup first, so that an undo can be undone. A dry run says
+// what it would put back and changes nothing.
+bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
+{
+    const bool dryRun = options.dryRun;
+    if (dryRun)
+        announcePreview(options.restore ? "the restore (--restore -n)" : "the undo (--undo -n)", reporter.console());
+    auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
+    if (!held)
         return false;
-    }
-    const std::filesystem::path newest = chosen->path;
+    auto chosen = options.restore ? namedBackup(*options.restore, reporter) : newestThatDiffers(held->teams, reporter);
+    if (!chosen)
+        return false;
+    const std::filesystem::path newest = chosen->first.path;
     const leaguedb::FileBuffer current(held->teams.bytes);
-    held->teams.bytes.assign(restored.bytes.begin(), restored.bytes.end());
-    held->teams.size = static_cast<std::int32_t>(restored.bytes.size());
+    held->teams.bytes.assign(chosen->second.bytes.begin(), chosen->second.bytes.end());
+    held->teams.size = static_cast<std::int32_t>(chosen->second.bytes.size());
     std::ostream& console = reporter.console();
     if (dryRun) {
         if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter))
@@ -213,7 +260,7 @@ bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
         if (held->teams.bytes == current.bytes)
             console << "; TEAMS.DB holds the same bytes already, so nothing would change.\n";
         else
-            console << " and keep the TEAMS.DB it replaces as " << backupItWouldKeep() << ".\n";
+            console << " and keep the TEAMS.DB it replaces as " << backupItWouldKeep(current) << ".\n";
         return true;
     }
     std::filesystem::path keptAs;
@@ -227,8 +274,64 @@ bool undoLastChange(fileio::Reporter& reporter, bool dryRun)
     return true;
 }
 
+// How a backup differs from TEAMS.DB now: the values of how many teams, and
+// the other bytes.
+std::string differenceFrom(const leaguedb::FileBuffer& teams, const lines::BackupContent& backup)
+{
+    if (!backup.damage.empty())
+        return "damaged: " + backup.damage;
+    const leaguedb::FileBuffer kept(backup.bytes);
+    const std::vector<lines::ValueChange> changes = lines::linesChanges(teams, kept);
+    std::size_t teamsChanged = 0;
+    for (std::size_t at = 0; at < changes.size(); ++at)
+        teamsChanged += at == 0 || changes[at].team != changes[at - 1].team;
+    const std::size_t others = lines::otherBytesDiffering(teams, kept);
+    if (changes.empty() && others == 0)
+        return "the same as TEAMS.DB";
+    const std::string values = changes.empty() ? std::string("no value")
+                                               : std::to_string(changes.size()) +
+                                                     (changes.size() == 1 ? " value of " : " values of ") +
+                                                     std::to_string(teamsChanged) +
+                                                     (teamsChanged == 1 ? " team" : " teams");
+    const std::string other = others == 0 ? std::string("no other byte")
+                                          : std::to_string(others) + (others == 1 ? " other byte" : " other bytes");
+    return values + " and " + other + " differ";
+}
+
+// Lists the backups newest first: number, name, time, and how each differs
+// from TEAMS.DB now.
+bool listTheBackups(fileio::Reporter& reporter)
+{
+    auto held = lines::loadTeamsForLines(reporter, lines::Locking::none);
+    if (!held)
+        return false;
+    std::ostream& console = reporter.console();
+    const std::vector<lines::BackupFile> backups = lines::listBackups();
+    if (backups.empty()) {
+        console << "No backup of TEAMS.DB in the folder backups.\n";
+        return true;
+    }
+    console << "Backups of TEAMS.DB in the folder backups, newest first, and how each differs from TEAMS.DB:\n";
+    for (const lines::BackupFile& backup : backups) {
+        // The name's date and time, as people write them: 2026-12-17 01:16:54.
+        const auto twoDigits = [](long long part) { return (part < 10 ? "0" : "") + std::to_string(part); };
+        const std::string when = std::to_string(backup.date / 10000) + "-" + twoDigits(backup.date / 100 % 100) +
+                                 "-" + twoDigits(backup.date % 100) + " " + twoDigits(backup.time / 10000) + ":" +
+                                 twoDigits(backup.time / 100 % 100) + ":" + twoDigits(backup.time % 100);
+        const std::string number = backup.numbered ? std::to_string(backup.number) : "-";
+        console << std::string(number.size() < 6 ? 6 - number.size() : 0, ' ') << number << "  "
+                << backup.path.filename().string() << "  " << when << "  "
+                << differenceFrom(held->teams, lines::readBackup(backup.path)) << '\n';
+    }
+    console << "lineimport --restore NUMBER puts one back (one without a number: by its name);\n"
+               "lineimport --undo puts back the newest that differs.\n";
+    return true;
+}
+
 constexpr std::string_view usage = R"(Usage: lineimport [-n] [-q] [-C FOLDER]
        lineimport --undo [-n] [-C FOLDER]
+       lineimport --restore NUMBER [-n] [-C FOLDER]
+       lineimport --backups [-C FOLDER]
 Writes the lines of importlines.txt into TEAMS.DB.
 
 In the game's data folder it reads TEAMS.DB and importlines.txt (the format
@@ -275,6 +378,10 @@ Options:
                        too (so a second --undo goes forward again), and say
                        what that changed; reads no importlines.txt and does
                        not wait
+      --restore NUMBER put back that backup (its number, or its file name in
+                       backups) in the same way; with -n, show what it would
+      --backups        list the backups newest first: number, name, time and
+                       how each differs from TEAMS.DB now
   -C, --folder FOLDER  work in that data folder instead of the current one
   -h, --help           show this text and end
       --version        show the program's version and end
@@ -294,8 +401,10 @@ LEAGUE_PROGRAM_MAIN
     return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues),
                                 [](const cli::Options& options) {
                                     fileio::Reporter reporter("lineimport", std::cout, std::cerr);
-                                    const bool imported = options.undo ? undoLastChange(reporter, options.dryRun)
-                                                                       : importLines(reporter, options);
+                                    const bool imported = options.listBackups ? listTheBackups(reporter)
+                                                          : options.undo || options.restore
+                                                              ? putBackupBack(reporter, options)
+                                                              : importLines(reporter, options);
                                     // A preview or an undo, run from a terminal to be read there, does not wait.
                                     if (!options.skipsTheWait())
                                         lines::waitForOperator(std::cin);

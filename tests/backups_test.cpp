@@ -386,6 +386,69 @@ TEST_F(BackupsTest, DamagedBackupIsPassedOver)
     EXPECT_EQ(backups().size(), 11u); // the 10 whole ones and the damaged one
 }
 
+// --restore puts back the backup it names, by number or by file name,
+// through the same write-back; a name or number that is no backup changes
+// nothing.
+TEST_F(BackupsTest, RestoreByNumberAndByName)
+{
+    for (int value : {1, 2, 3})
+        ASSERT_EQ(import(value).exitStatus, 0);
+    const auto restore = [this](const std::string& which, const std::vector<std::string>& more = {}) {
+        std::vector<std::string> arguments{"--restore", which};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runWithArguments(LINEIMPORT_PROGRAM, folder, "", arguments);
+    };
+    RunResult result = restore("1", {"-n"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, 52), "Preview of the restore (--restore -n): nothing is wr");
+    EXPECT_EQ(teams(), teamsWith(3));
+    result = restore("1");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(teams(), original);
+    EXPECT_EQ(backupContents(), (std::vector<std::string>{original, teamsWith(1), teamsWith(2), teamsWith(3)}));
+    const std::string second = backups().at(2); // TEAMS-0003-…: the TEAMS.DB the third import replaced
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--restore=" + second}); // by name, with "="
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(teams(), teamsWith(2));
+
+    const std::string before = teams();
+    const auto files = backups();
+    for (const std::string& none : {std::string("99"), std::string("notes.txt"), "../backups/" + second}) {
+        SCOPED_TRACE(none);
+        result = restore(none);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_NE(result.err.find(none == "99" ? "holds no backup numbered 99" : "is no backup in the folder backups"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(teams(), before);
+        EXPECT_EQ(backups(), files);
+    }
+}
+
+// --backups lists them newest first, with how each differs from TEAMS.DB.
+TEST_F(BackupsTest, BackupsAreListedNewestFirst)
+{
+    for (int value : {1, 2})
+        ASSERT_EQ(import(value).exitStatus, 0);
+    writeFile(data("backups") / "TEAMS-20200101-101010.DB", teamsWith(2));
+    writeFile(data("backups") / "TEAMS-0009-20200101-101010.DB", "short");
+    const RunResult result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--backups"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> rows;
+    std::istringstream lines(result.out);
+    for (std::string row; std::getline(lines, row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 8u) << result.out;
+    EXPECT_EQ(rows.at(0), linesReadLine.substr(0, linesReadLine.size() - 1));
+    EXPECT_EQ(rows.at(2), "     9  TEAMS-0009-20200101-101010.DB  2020-01-01 10:10:10  damaged: is 5 bytes long; the 26 "
+                          "team records need 19344");
+    EXPECT_EQ(rows.at(3).substr(0, 8), "     2  ");
+    EXPECT_TRUE(rows.at(3).ends_with("  1 value of 1 team and no other byte differ")) << rows.at(3);
+    EXPECT_EQ(rows.at(4).substr(0, 8), "     1  ");
+    EXPECT_EQ(rows.at(5), "     -  TEAMS-20200101-101010.DB  2020-01-01 10:10:10  the same as TEAMS.DB");
+}
+
 #ifndef _WIN32
 // A name that a file takes meanwhile (copied there by hand): the backup
 // takes the next number and the file stays as it was.

@@ -52,6 +52,15 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
             options.dryRun = true;
         } else if (offered.undo && is(argument, "--undo")) {
             options.undo = true;
+        } else if (offered.undo && is(argument, "--backups")) {
+            options.listBackups = true;
+        } else if (offered.undo && is(argument, "--restore")) {
+            if (i + 1 == arguments.size())
+                parsed.usageError = "option '--restore' needs a backup's number or file name";
+            else
+                options.restore = arguments[++i];
+        } else if (offered.undo && startsWith(argument, "--restore=")) {
+            options.restore = argument.substr(10);
         } else if (offered.quiet && (is(argument, "-q") || is(argument, "--quiet"))) {
             options.quiet = true;
         } else if (offered.table && is(argument, "--table")) {
@@ -67,6 +76,8 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
             parsed.usageError = "unknown option '" + argumentText(argument) + "'";
         }
     }
+    if (parsed.usageError.empty() && (options.undo + options.listBackups + options.restore.has_value()) > 1)
+        parsed.usageError = "--undo, --backups and --restore go one at a time";
     return parsed;
 }
 

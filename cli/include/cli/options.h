@@ -20,6 +20,8 @@ struct Options {
     bool version = false;
     bool dryRun = false;
     bool undo = false;
+    bool listBackups = false;                 // --backups
+    std::optional<Argument> restore;          // --restore N: a backup's number or file name
     bool quiet = false;
     bool table = false;
     // -C FOLDER, --folder FOLDER, in order: each is entered from the one
@@ -31,7 +33,7 @@ struct Options {
 
     // A preview, an undo and a table are run from a terminal, to be read
     // there: the lines programs then do not wait for Enter at their end.
-    bool skipsTheWait() const { return dryRun || undo || table; }
+    bool skipsTheWait() const { return dryRun || undo || listBackups || restore || table; }
 };
 
 // The options, or the one-line reason why the command line is no good.
@@ -43,12 +45,13 @@ struct ParsedOptions {
 // The options that a program offers beyond those that all three have.
 struct OfferedOptions {
     bool dryRun = false; // -n, --dry-run
-    bool undo = false;   // --undo
+    bool undo = false;   // --undo, and with it --backups and --restore N
     bool quiet = false;  // -q, --quiet
     bool table = false;  // --table
 };
 
-// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER),
+// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER;
+// --restore N and --restore=N alike),
 // those that the program offers, and one argument that is no option (after
 // "--", which ends the options, any argument is none). Anything else is a
 // usage error.
