@@ -240,7 +240,8 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     const bool dryRun = options.dryRun;
     if (dryRun)
         announcePreview(options.restore ? "the restore (--restore -n)" : "the undo (--undo -n)", reporter.console());
-    auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take);
+    auto held = lines::loadTeamsForLines(reporter, dryRun ? lines::Locking::none : lines::Locking::take,
+                                         lines::Accept::lostOrShort);
     if (!held)
         return false;
     auto chosen = options.restore ? namedBackup(*options.restore, reporter) : newestThatDiffers(held->teams, reporter);
@@ -255,9 +256,14 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
         if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter))
             return false;
         console << "Would put back " << newest.generic_string() << ":\n";
-        describeRestore(current, held->teams, console, previewLimit());
+        if (held->missing)
+            console << "There is no TEAMS.DB: the backup would become TEAMS.DB.\n";
+        else
+            describeRestore(current, held->teams, console, previewLimit());
         console << "A real run would put back " << newest.generic_string();
-        if (held->teams.bytes == current.bytes)
+        if (held->missing)
+            console << " as a new TEAMS.DB; there is none to keep.\n";
+        else if (held->teams.bytes == current.bytes)
             console << "; TEAMS.DB holds the same bytes already, so nothing would change.\n";
         else
             console << " and keep the TEAMS.DB it replaces as " << backupItWouldKeep(current) << ".\n";
@@ -270,16 +276,22 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     if (!keptAs.empty())
         console << "; the TEAMS.DB it replaced is kept as " << keptAs.generic_string();
     console << ":\n";
-    describeRestore(current, held->teams, console);
+    if (held->missing)
+        console << "There was no TEAMS.DB: the backup is TEAMS.DB now.\n";
+    else
+        describeRestore(current, held->teams, console);
     return true;
 }
 
 // How a backup differs from TEAMS.DB now: the values of how many teams, and
 // the other bytes.
-std::string differenceFrom(const leaguedb::FileBuffer& teams, const lines::BackupContent& backup)
+std::string differenceFrom(const lines::HeldTeams& held, const lines::BackupContent& backup)
 {
     if (!backup.damage.empty())
         return "damaged: " + backup.damage;
+    if (held.missing)
+        return "whole (there is no TEAMS.DB to compare it with)";
+    const leaguedb::FileBuffer& teams = held.teams;
     const leaguedb::FileBuffer kept(backup.bytes);
     const std::vector<lines::ValueChange> changes = lines::linesChanges(teams, kept);
     std::size_t teamsChanged = 0;
@@ -302,7 +314,7 @@ std::string differenceFrom(const leaguedb::FileBuffer& teams, const lines::Backu
 // from TEAMS.DB now.
 bool listTheBackups(fileio::Reporter& reporter)
 {
-    auto held = lines::loadTeamsForLines(reporter, lines::Locking::none);
+    auto held = lines::loadTeamsForLines(reporter, lines::Locking::none, lines::Accept::lostOrShort);
     if (!held)
         return false;
     std::ostream& console = reporter.console();
@@ -321,7 +333,7 @@ bool listTheBackups(fileio::Reporter& reporter)
         const std::string number = backup.numbered ? std::to_string(backup.number) : "-";
         console << std::string(number.size() < 6 ? 6 - number.size() : 0, ' ') << number << "  "
                 << backup.path.filename().string() << "  " << when << "  "
-                << differenceFrom(held->teams, lines::readBackup(backup.path)) << '\n';
+                << differenceFrom(*held, lines::readBackup(backup.path)) << '\n';
     }
     console << "lineimport --restore NUMBER puts one back (one without a number: by its name);\n"
                "lineimport --undo puts back the newest that differs.\n";

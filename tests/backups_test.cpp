@@ -449,6 +449,33 @@ TEST_F(BackupsTest, BackupsAreListedNewestFirst)
     EXPECT_EQ(rows.at(5), "     -  TEAMS-20200101-101010.DB  2020-01-01 10:10:10  the same as TEAMS.DB");
 }
 
+// Back when TEAMS.DB is lost or cut short: --undo puts the newest backup in
+// its place; a short TEAMS.DB is the operator's file still, kept first.
+TEST_F(BackupsTest, UndoWorksWithTeamsMissingOrCutShort)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    fs::remove(data("TEAMS.DB"));
+    RunResult result = undo({"-n"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_FALSE(fs::exists(data("TEAMS.DB")));
+    result = undo();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: is not in the data folder; there is nothing to keep, and a backup "
+                          "put back becomes TEAMS.DB\n");
+    EXPECT_EQ(teams(), original);
+    EXPECT_EQ(backups().size(), 1u);
+
+    const std::string cut = teamsWith(9).substr(0, 5000);
+    writeFile(data("TEAMS.DB"), cut);
+    result = undo();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(teams(), original);
+    EXPECT_EQ(backupContents().back(), cut) << "the short TEAMS.DB is kept first";
+    // A damaged backup is never put back by --undo: the next one goes back to the whole one.
+    EXPECT_EQ(undo().exitStatus, 1);
+    EXPECT_EQ(teams(), original);
+}
+
 #ifndef _WIN32
 // A name that a file takes meanwhile (copied there by hand): the backup
 // takes the next number and the file stays as it was.
@@ -493,6 +520,25 @@ TEST_F(BackupsTest, UndoKilledBetweenItsRenamesIsNotStuck)
     const RunResult result = undo();
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(teams(), teamsWith(9));
+}
+
+// A TEAMS.DB that appears while a restore makes it anew (the game, a copy
+// by hand) is never written over.
+TEST_F(BackupsTest, TeamsThatAppearsDuringARestoreIsKept)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    fs::remove(data("TEAMS.DB"));
+    CaughtRun run(LINEIMPORT_PROGRAM, folder, "flushed TEAMS.DB", "", "--undo");
+    ASSERT_TRUE(run.caught());
+    writeFile(data("TEAMS.DB"), teamsWith(5));
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("lineimport: TEAMS.DB: appeared while it was being restored; it was left as it is\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(teams(), teamsWith(5));
+    for (const auto& entry : fs::directory_iterator(folder.data()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 // A new folder of backups is flushed into the data folder before TEAMS.DB

@@ -196,6 +196,8 @@ Renamed renameAsNew(const std::filesystem::path& from,
     Renamed result;
     for (int attempt = 0; attempt < namesTried; ++attempt) {
         const std::filesystem::path name = nameFor(attempt);
+        if (name.empty())
+            break; // no more names to try
         const std::error_code error = platform::moveAsNew(from, name);
         if (error == std::errc::file_exists)
             continue;

@@ -215,9 +215,17 @@ bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& re
 
 } // namespace
 
-std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking locking)
+std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking locking, Accept accept)
 {
     HeldTeams held;
+    std::error_code unseen;
+    if (accept == Accept::lostOrShort &&
+        std::filesystem::symlink_status(teamsName, unseen).type() == std::filesystem::file_type::not_found) {
+        reporter.notice(teamsName, "is not in the data folder; there is nothing to keep, and a backup put back "
+                                   "becomes TEAMS.DB");
+        held.missing = true;
+        return held;
+    }
     // A missing TEAMS.DB is told by the load's own status line.
     const auto sayWhatItWaitsFor = [&reporter] {
         reporter.notice(teamsName, "waiting for another program that is updating TEAMS.DB...");
@@ -235,9 +243,13 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
         return std::nullopt;
     const auto afterTheRead = fileio::identityOf(teams->stream.get());
     teams->closeStream();
-    if (!leaguedb::checkFileSize(teams->bytes.size(), teamsName, leaguedb::teamsFileMinimumSize,
-                                 "the " + std::to_string(leaguedb::teamCount) + " team records need", reporter,
-                                 "nothing was changed"))
+    if (accept == Accept::lostOrShort && teams->bytes.size() < leaguedb::teamsFileMinimumSize)
+        reporter.notice(teamsName, "is " + std::to_string(teams->bytes.size()) + " bytes long, shorter than the " +
+                                       std::to_string(leaguedb::teamCount) +
+                                       " team records; it is kept as a damaged backup before a backup replaces it");
+    else if (!leaguedb::checkFileSize(teams->bytes.size(), teamsName, leaguedb::teamsFileMinimumSize,
+                                      "the " + std::to_string(leaguedb::teamCount) + " team records need", reporter,
+                                      "nothing was changed"))
         return std::nullopt;
     if (!teams->identity || !afterTheRead) {
         reporter.problem(teamsName, "which file was loaded cannot be told, so a change by another program could not "
@@ -253,9 +265,54 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
     return held;
 }
 
+namespace {
+
+// Makes TEAMS.DB anew where none stood: its content written whole to a new
+// file, flushed, and given the name in a rename that never replaces a file,
+// so that a TEAMS.DB that appeared meanwhile (the game, a copy by hand) is
+// never written over.
+bool makeTeamsAnew(const HeldTeams& held, fileio::Reporter& reporter)
+{
+    fileio::FileReplacement replacement(teamsName);
+    if (const std::error_code refused = replacement.create(fileio::ContentMode::binary)) {
+        reporter.statusLine(writeFailureLine);
+        reportNoNewFile(refused, reporter);
+        return false;
+    }
+    reporter.statusLine(writeSuccessLine);
+    const std::string notMade = "could not be made; nothing was changed: ";
+    std::error_code error = replacement.write(held.teams.bytes);
+    if (!error)
+        error = replacement.keepAccessOf(teamsName).error;
+    if (!error)
+        error = replacement.flush();
+    if (error) {
+        reporter.problem(teamsName, notMade + error.message());
+        return false;
+    }
+    const std::filesystem::path target = replacement.target();
+    const fileio::Commit commit =
+        replacement.commitAsNew([&target](int attempt) { return attempt == 0 ? target : std::filesystem::path(); });
+    if (!commit.replaced) {
+        reporter.problem(teamsName, commit.error == std::errc::file_exists
+                                        ? std::string("appeared while it was being restored; it was left as it is")
+                                        : notMade + commit.error.message());
+        return false;
+    }
+    if (commit.error)
+        reporter.problem(teamsName, "was made, but its folder could not be flushed to disk, so a power cut may still "
+                                    "undo it: " +
+                                        commit.error.message());
+    return true;
+}
+
+} // namespace
+
 bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
                   std::filesystem::path* keptAs)
 {
+    if (held.missing)
+        return makeTeamsAnew(held, reporter);
     // An import that changes no byte keeps no backup.
     const bool keepsBackup = backup == Backup::keep && held.teams.bytes != asLoaded.bytes;
     if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter)) {
@@ -299,6 +356,14 @@ bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup 
 bool checkWriteBack(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup,
                     fileio::Reporter& reporter)
 {
+    if (held.missing) {
+        if (const std::error_code refused = fileio::checkCanCreateIn(fileio::finalTarget(teamsName).parent_path())) {
+            reporter.statusLine(writeFailureLine);
+            reportNoNewFile(refused, reporter);
+            return false;
+        }
+        return true;
+    }
     const bool keepsBackup = backup == Backup::keep && held.teams.bytes != asLoaded.bytes;
     if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter))
         return false;

@@ -55,8 +55,10 @@
 //                                 that never replaces a file, the first of the
 //                                 names nameFor(0), nameFor(1)... in the
 //                                 target's folder that nothing takes (a file
-//                                 kept beside others, a backup); then flushes
-//                                 the folder. target() is then that name.
+//                                 kept beside others, a backup; an empty name
+//                                 ends the names: std::errc::file_exists);
+//                                 then flushes the folder. target() is then
+//                                 that name.
 //   or replacement.rollback()     removes the temporary file; the destructor
 //                                 does the same for one that was not committed.
 //

@@ -22,6 +22,7 @@ struct HeldTeams {
     leaguedb::FileBuffer teams;
     fileio::FileLock lock;
     fileio::FileIdentity loaded;
+    bool missing = false; // no TEAMS.DB stood there (a restore then makes it anew)
 };
 
 // Takes the lock on TEAMS.DB, waiting a few seconds for another lines program
@@ -29,8 +30,13 @@ struct HeldTeams {
 // when the lock is not to be had, the file is shorter than the 26 team
 // records, or it changed while it was read. A preview, which writes nothing,
 // takes no lock.
+// A way back (--undo, --restore, --backups) takes a TEAMS.DB that is lost
+// (missing: nothing to keep, a notice says so) or shorter than the 26 team
+// records (kept first as a damaged backup: it is still the operator's file).
 enum class Locking { take, none };
-std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking locking = Locking::take);
+enum class Accept { whole, lostOrShort };
+std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking locking = Locking::take,
+                                           Accept accept = Accept::whole);
 
 // Whether the write-back first keeps the TEAMS.DB it replaces in the folder
 // of backups (lines/backups.h): only when it changes at least one byte.
