@@ -112,14 +112,13 @@ void announcePreview(std::string_view what, std::ostream& console)
     console << "Preview of " << what << ": nothing is written." << std::endl;
 }
 
-// Where a real run would keep the TEAMS.DB it replaces: the backup that
-// holds its bytes already, made the newest, or a new one.
-std::string backupItWouldKeep(const leaguedb::FileBuffer& replaced)
+// The backup a real run would keep, as the preview's last line names it.
+std::string wouldKeep(const lines::PlannedBackup& planned)
 {
-    if (const auto same = lines::backupHolding(replaced.bytes))
-        return lines::newBackupName(std::time(nullptr)).generic_string() + " (" + same->generic_string() +
-               ", which holds the same bytes, renamed)";
-    return lines::newBackupName(std::time(nullptr)).generic_string();
+    if (planned.reused.empty())
+        return planned.name.generic_string();
+    return planned.name.generic_string() + " (" + planned.reused.generic_string() +
+           ", which holds the same bytes, renamed)";
 }
 
 // Imports under the lock of TEAMS.DB, which is let go before the wait; the
@@ -139,7 +138,8 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
     const leaguedb::FileBuffer loaded(held->teams.bytes);
     lines::storeLinesFields(*fields, held->teams);
     if (options.dryRun) {
-        if (!lines::checkWriteBack(*held, loaded, lines::Backup::keep, reporter))
+        lines::PlannedBackup planned;
+        if (!lines::checkWriteBack(*held, loaded, lines::Backup::keep, reporter, &planned))
             return false;
         std::ostream& console = reporter.console();
         lines::writeLinesChanges(loaded, held->teams, console, previewLimit());
@@ -147,7 +147,7 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
             console << "A real run would change nothing and keep no backup.\n";
         else
             console << "A real run would write these changes into TEAMS.DB and keep the TEAMS.DB they replace as "
-                    << backupItWouldKeep(loaded) << ".\n";
+                    << wouldKeep(planned) << ".\n";
         return true;
     }
     std::filesystem::path keptAs;
@@ -253,7 +253,8 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     held->teams.size = static_cast<std::int32_t>(chosen->second.bytes.size());
     std::ostream& console = reporter.console();
     if (dryRun) {
-        if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter))
+        lines::PlannedBackup planned;
+        if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter, &planned))
             return false;
         console << "Would put back " << newest.generic_string() << ":\n";
         if (held->missing)
@@ -266,7 +267,7 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
         else if (held->teams.bytes == current.bytes)
             console << "; TEAMS.DB holds the same bytes already, so nothing would change.\n";
         else
-            console << " and keep the TEAMS.DB it replaces as " << backupItWouldKeep(current) << ".\n";
+            console << " and keep the TEAMS.DB it replaces as " << wouldKeep(planned) << ".\n";
         return true;
     }
     std::filesystem::path keptAs;

@@ -406,6 +406,13 @@ TEST_F(BackupsTest, RestoreByNumberAndByName)
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(teams(), original);
     EXPECT_EQ(backupContents(), (std::vector<std::string>{original, teamsWith(1), teamsWith(2), teamsWith(3)}));
+    // The undo's preview names the backup it would reuse: TEAMS.DB as it is now is kept already, as number 1.
+    result = undo({"-n"});
+    EXPECT_NE(result.out.find("and keep the TEAMS.DB it replaces as backups/TEAMS-0005-"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("(backups/" + backups().front() + ", which holds the same bytes, renamed).\n"),
+              std::string::npos)
+        << result.out;
     const std::string second = backups().at(2); // TEAMS-0003-…: the TEAMS.DB the third import replaced
     result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--restore=" + second}); // by name, with "="
     EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -539,6 +546,36 @@ TEST_F(BackupsTest, TeamsThatAppearsDuringARestoreIsKept)
     EXPECT_EQ(teams(), teamsWith(5));
     for (const auto& entry : fs::directory_iterator(folder.data()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// The folder of backups on a full disk: the preview refuses as the run does,
+// with the same line, instead of promising what the run cannot do.
+TEST_F(BackupsTest, PreviewOnAFullBackupsDiskIsRefusedLikeTheRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a small disk (tmpfs) needs root";
+    const fs::path disk = folder.root() / "small-disk";
+    fs::create_directory(disk);
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    // Less room left on it than one backup of TEAMS.DB takes.
+    writeFile(disk / "filler", std::string(64 * 1024 - 16 * 1024, 'x'));
+    fs::create_directory(disk / "backups");
+    fs::create_directory_symlink(disk / "backups", data("backups"));
+    std::string text = exportText;
+    text.replace(4, 1, "9");
+    writeFile(data("importlines.txt"), text);
+    const std::string refusal = "lineimport: backups: the backup of TEAMS.DB could not be kept, so nothing was "
+                                "changed: " +
+                                reason(std::errc::no_space_on_device) + "\n";
+    const RunResult preview = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"-n"});
+    const RunResult run = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {});
+    std::system(("umount '" + disk.string() + "'").c_str());
+    EXPECT_EQ(preview.err, refusal);
+    EXPECT_EQ(preview.exitStatus, 1);
+    EXPECT_EQ(run.err, refusal);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(teams(), original);
 }
 
 // A new folder of backups is flushed into the data folder before TEAMS.DB

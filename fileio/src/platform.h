@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -46,6 +47,8 @@ std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temp
 std::error_code moveAsNew(const std::filesystem::path& from, const std::filesystem::path& to);
 
 std::error_code writeInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+std::optional<Room> roomIn(const std::filesystem::path& folder);
+bool canKeepOwnerAndGroup(const std::filesystem::path& target);
 std::error_code checkWritable(const std::filesystem::path& name);
 std::error_code checkCanCreateIn(const std::filesystem::path& folder);
 bool isInUse(const std::error_code& error);

@@ -19,6 +19,7 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -291,6 +292,34 @@ std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temp
     const std::error_code error = ::rename(temporary.c_str(), target.c_str()) == 0 ? std::error_code() : lastError();
     std::fclose(stream); // flushed and synced before: nothing is left to write
     return error;
+}
+
+std::optional<Room> roomIn(const std::filesystem::path& folder)
+{
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0)
+        return std::nullopt;
+    Room room;
+    room.blockSize = disk.f_frsize > 0 ? disk.f_frsize : 1;
+    room.available = static_cast<std::uint64_t>(disk.f_bavail) * room.blockSize;
+    room.disk = static_cast<std::uint64_t>(disk.f_fsid);
+    return room;
+}
+
+bool canKeepOwnerAndGroup(const std::filesystem::path& target)
+{
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0 || ::geteuid() == 0)
+        return true; // a file made new gets this user's; root may give any
+    if (status.st_uid != ::geteuid())
+        return false;
+    if (status.st_gid == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+        return std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
+    return false;
 }
 
 std::error_code moveAsNew(const std::filesystem::path& from, const std::filesystem::path& to)

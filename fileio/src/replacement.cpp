@@ -243,6 +243,10 @@ std::error_code checkCanCreateIn(const std::filesystem::path& folder)
 
 bool isInUse(const std::error_code& error) { return platform::isInUse(error); }
 
+std::optional<Room> roomIn(const std::filesystem::path& folder) { return platform::roomIn(folder.empty() ? "." : folder); }
+
+bool canKeepOwnerAndGroup(const std::filesystem::path& name) { return platform::canKeepOwnerAndGroup(finalTarget(name)); }
+
 void removeLeftoversIn(const std::filesystem::path& folder,
                        const std::function<bool(const std::filesystem::path& target)>& isTarget)
 {

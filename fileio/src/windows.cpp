@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -187,6 +188,25 @@ std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temp
         return {};
     return lastWindowsError();
 }
+
+std::optional<Room> roomIn(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    const std::filesystem::path whole = std::filesystem::absolute(folder, ignored);
+    ULARGE_INTEGER forCaller{};
+    if (!GetDiskFreeSpaceExW(whole.c_str(), &forCaller, nullptr, nullptr))
+        return std::nullopt;
+    Room room;
+    room.available = forCaller.QuadPart; // the user's quota taken into account
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+    const std::wstring root = whole.root_path().wstring();
+    if (GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+        room.blockSize = std::max<std::uint64_t>(1, std::uint64_t{sectorsPerCluster} * bytesPerSector);
+    room.disk = std::hash<std::wstring>{}(root);
+    return room;
+}
+
+bool canKeepOwnerAndGroup(const std::filesystem::path&) { return true; } // the replace keeps the security
 
 std::error_code moveAsNew(const std::filesystem::path& from, const std::filesystem::path& to)
 {

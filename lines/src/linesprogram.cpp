@@ -308,78 +308,173 @@ bool makeTeamsAnew(const HeldTeams& held, fileio::Reporter& reporter)
 
 } // namespace
 
-bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
-                  std::filesystem::path* keptAs)
+namespace {
+
+// Whether the write-back writes, or only looks ahead at what it would do (a
+// preview): the same steps, with every write, rename and removal switched off.
+enum class Writing { on, off };
+
+// The preview's stand-in for starting the write-back: what the start would
+// refuse, and the way it would take, without making the new file.
+std::optional<Way> lookAheadAtWriteBack(const HeldTeams& held, fileio::Reporter& reporter)
 {
-    if (held.missing)
-        return makeTeamsAnew(held, reporter);
+    if (const std::error_code refused = fileio::checkWritable(teamsName)) {
+        reporter.statusLine(writeFailureLine);
+        reportNotWritable(refused, reporter);
+        return std::nullopt;
+    }
+    if (held.loaded.links > 1)
+        return Way::inPlace;
+    if (const std::error_code refused = fileio::checkCanCreateIn(fileio::finalTarget(teamsName).parent_path())) {
+        reporter.statusLine(writeFailureLine);
+        reportNoNewFile(refused, reporter);
+        return std::nullopt;
+    }
+    if (!fileio::canKeepOwnerAndGroup(teamsName)) {
+        reporter.console() << "TEAMS.DB would be written in place, after its backup: a new file made by this user "
+                              "could not keep its owner and group.\n";
+        return Way::inPlace;
+    }
+    return Way::replace;
+}
+
+// The preview's look at the room left: the new files the run would write
+// (TEAMS.DB's temporary file, a backup not reused), counted in the blocks of
+// their disk, against the free space the system reports there. Refused with
+// the line the run itself would end with where they do not fit; a warning
+// where the system cannot tell.
+bool checkRoom(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way way, bool newBackup,
+               fileio::Reporter& reporter)
+{
+    struct NewFile {
+        std::filesystem::path folder;
+        std::size_t size;
+        bool isBackup;
+    };
+    std::vector<NewFile> files;
+    if (way == Way::replace || held.missing)
+        files.push_back({fileio::finalTarget(teamsName).parent_path(), held.teams.bytes.size(), false});
+    if (newBackup) {
+        std::error_code ignored;
+        const bool made = std::filesystem::is_directory(backupFolder, ignored);
+        files.push_back({made ? backupFolder : backupFolder.parent_path(), asLoaded.bytes.size(), true});
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> usedByDisk; // disk, bytes counted so far
+    for (const NewFile& file : files) {
+        const auto room = fileio::roomIn(file.folder);
+        const std::string folderName = file.folder.empty() ? std::string(".") : file.folder.generic_string();
+        if (!room) {
+            reporter.warning(folderName, "how much room is left here cannot be told, so the preview cannot say that "
+                                         "the new files fit");
+            continue;
+        }
+        const std::uint64_t blocks = (file.size + room->blockSize - 1) / room->blockSize;
+        auto used = std::find_if(usedByDisk.begin(), usedByDisk.end(),
+                                 [&](const auto& disk) { return disk.first == room->disk; });
+        if (used == usedByDisk.end())
+            used = usedByDisk.insert(usedByDisk.end(), {room->disk, 0});
+        used->second += blocks * room->blockSize;
+        if (used->second <= room->available)
+            continue;
+        const std::string full = std::make_error_code(std::errc::no_space_on_device).message();
+        if (file.isBackup)
+            reporter.problem(backupFolder.string(), backupNotKept(full));
+        else
+            reporter.problem(teamsName, "the new content could not be written; the file was left as it was: " + full);
+        return false;
+    }
+    return true;
+}
+
+// The write-back, one sequence of steps for the run and its preview. A
+// preview stops where the run would write, having refused what the run
+// would refuse before it, and names the backup the run would keep.
+bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
+               Writing writing, PlannedBackup* planned)
+{
+    const bool on = writing == Writing::on;
+    if (held.missing) {
+        if (on)
+            return makeTeamsAnew(held, reporter);
+        if (const std::error_code refused = fileio::checkCanCreateIn(fileio::finalTarget(teamsName).parent_path())) {
+            reporter.statusLine(writeFailureLine);
+            reportNoNewFile(refused, reporter);
+            return false;
+        }
+        return checkRoom(held, asLoaded, Way::replace, false, reporter);
+    }
     // An import that changes no byte keeps no backup.
     const bool keepsBackup = backup == Backup::keep && held.teams.bytes != asLoaded.bytes;
     if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter)) {
         held.lock.release();
         return false;
     }
-    fileio::removeLeftovers(teamsName);
-    if (keepsBackup)
-        fileio::removeLeftoversIn(backupFolder, [](const std::filesystem::path& target) {
-            return isBackupName(target);
-        });
+    if (on) {
+        fileio::removeLeftovers(teamsName);
+        if (keepsBackup)
+            fileio::removeLeftoversIn(backupFolder, [](const std::filesystem::path& target) {
+                return isBackupName(target);
+            });
+    }
     fileio::FileReplacement replacement(teamsName);
-    const auto way = startWriteBack(held, replacement, reporter);
+    const auto way = on ? startWriteBack(held, replacement, reporter) : lookAheadAtWriteBack(held, reporter);
     bool written = way.has_value();
     std::optional<KeptBackup> backupFile;
     if (written && keepsBackup) {
-        written = prepareBackupFolder(FolderUse::make, reporter);
+        written = prepareBackupFolder(on ? FolderUse::make : FolderUse::check, reporter);
         if (written) {
             backupFile.emplace();
-            written = prepareBackup(asLoaded, *backupFile, reporter);
+            if (on) {
+                written = prepareBackup(asLoaded, *backupFile, reporter);
+            } else {
+                backupFile->number = nextBackupNumber();
+                backupFile->now = std::time(nullptr);
+                backupFile->reused = backupHolding(asLoaded.bytes).value_or(std::filesystem::path());
+            }
         }
-        fileio::stopAtStep("backup written");
+        if (on)
+            fileio::stopAtStep("backup written");
     }
+    if (written && !on)
+        written = checkRoom(held, asLoaded, *way, backupFile && backupFile->reused.empty(), reporter);
     // The last look before the commit: another program's change is never undone.
     if (written && !stillAsLoaded(held.loaded, asLoaded)) {
         reporter.problem(teamsName, changedByAnother);
         written = false;
+    }
+    if (!on) {
+        if (written && planned && backupFile)
+            *planned = {backupName(backupFile->number, backupFile->now), backupFile->reused};
+        return written;
     }
     held.lock.releaseBeforeReplace();
     if (written)
         written = commitWriteBack(held, *way, replacement, backupFile ? &*backupFile : nullptr, reporter);
     held.lock.release();
     if (written && keepsBackup) {
-        if (keptAs)
-            *keptAs = backupFile->kept;
+        if (planned)
+            *planned = {backupFile->kept, backupFile->reused};
         removeOldBackups(backupFile->kept, reporter);
     }
     return written;
 }
 
-bool checkWriteBack(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup,
-                    fileio::Reporter& reporter)
+} // namespace
+
+bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
+                  std::filesystem::path* keptAs)
 {
-    if (held.missing) {
-        if (const std::error_code refused = fileio::checkCanCreateIn(fileio::finalTarget(teamsName).parent_path())) {
-            reporter.statusLine(writeFailureLine);
-            reportNoNewFile(refused, reporter);
-            return false;
-        }
-        return true;
-    }
-    const bool keepsBackup = backup == Backup::keep && held.teams.bytes != asLoaded.bytes;
-    if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter))
-        return false;
-    if (const std::error_code refused = fileio::checkWritable(teamsName)) {
-        reporter.statusLine(writeFailureLine);
-        reportNotWritable(refused, reporter);
-        return false;
-    }
-    if (held.loaded.links <= 1) {
-        if (const std::error_code refused = fileio::checkCanCreateIn(fileio::finalTarget(teamsName).parent_path())) {
-            reporter.statusLine(writeFailureLine);
-            reportNoNewFile(refused, reporter);
-            return false;
-        }
-    }
-    return !keepsBackup || prepareBackupFolder(FolderUse::check, reporter);
+    PlannedBackup kept;
+    const bool written = writeBack(held, asLoaded, backup, reporter, Writing::on, &kept);
+    if (keptAs)
+        *keptAs = kept.name;
+    return written;
+}
+
+bool checkWriteBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
+                    PlannedBackup* planned)
+{
+    return writeBack(held, asLoaded, backup, reporter, Writing::off, planned);
 }
 
 void waitForOperator(std::istream& input) { input.get(); }

@@ -68,6 +68,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -158,6 +159,22 @@ std::error_code checkWritable(const std::filesystem::path& name);
 // making one (a preview's look ahead); the error says why not. Where the
 // system cannot tell without trying (Windows), nothing.
 std::error_code checkCanCreateIn(const std::filesystem::path& folder);
+
+// The room left for new files in a folder, as the system reports it (a quota
+// of the user's may leave less): the bytes the running user may still fill,
+// the size of one block, and which disk it is (folders on one disk share the
+// room). Nothing where the system cannot tell.
+struct Room {
+    std::uint64_t available = 0;
+    std::uint64_t blockSize = 1;
+    std::uint64_t disk = 0;
+};
+std::optional<Room> roomIn(const std::filesystem::path& folder);
+
+// Whether a new file that this user makes could be given the owner and
+// group of the file at `name` (asked without making one: a preview's look
+// ahead). Where not, the write-back writes that file in place.
+bool canKeepOwnerAndGroup(const std::filesystem::path& name);
 
 // True for an error that says another program holds the file open and will
 // not share it (only on Windows).

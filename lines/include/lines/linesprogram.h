@@ -54,12 +54,22 @@ enum class Backup { none, keep };
 bool putTeamsBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
                   std::filesystem::path* keptAs = nullptr);
 
-// What a preview checks in place of the write-back: everything putTeamsBack
-// would refuse before it writes (TEAMS.DB may be written, a new file can be
-// made beside it, the backup can be kept), with the same lines, and nothing
-// written or made.
-bool checkWriteBack(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup,
-                    fileio::Reporter& reporter);
+// The backup a write-back keeps (or a preview would): its name, and the
+// backup that held the same bytes and is renamed to it (empty for a new one).
+struct PlannedBackup {
+    std::filesystem::path name;
+    std::filesystem::path reused;
+};
+
+// A preview of putTeamsBack: the same steps with writing switched off, to the
+// point where the run would write. It refuses, with the same lines, what the
+// run would refuse before it writes (TEAMS.DB may be written, a new file can
+// be made beside it, the backup can be kept, the new files fit in the room
+// the system reports), tells on the console where a new file could not keep
+// TEAMS.DB's owner and group, and names in `planned` the backup the run would
+// keep or the one it would reuse. Nothing is written, renamed or removed.
+bool checkWriteBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
+                    PlannedBackup* planned = nullptr);
 
 // Waits for one character (on a console, the Enter key); end of input ends the wait too.
 void waitForOperator(std::istream& input);
