@@ -483,6 +483,40 @@ TEST_F(BackupsTest, UndoWorksWithTeamsMissingOrCutShort)
     EXPECT_EQ(teams(), original);
 }
 
+#ifdef _WIN32
+// The files of the Windows zip to double-click, beside the program in the
+// data folder as an operator keeps them: each runs in its own folder; the
+// undo goes on only after its preview and a Y.
+TEST_F(BackupsTest, DoubleClickFilesRunInTheirFolder)
+{
+    fs::copy_file(fs::path(LINEIMPORT_PROGRAM), data("lineimport.exe"));
+    for (const char* name : {"preview-import.cmd", "undo-last-import.cmd", "list-backups.cmd"})
+        fs::copy_file(fs::path(WINDOWS_COMMANDS_FOLDER) / name, data(name));
+    ASSERT_EQ(import(9).exitStatus, 0);
+
+    RunResult result = runProgram(data("undo-last-import.cmd"), folder, "N\n");
+    EXPECT_NE(result.out.find(undoPreviewLine), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Nothing was changed."), std::string::npos) << result.out;
+    EXPECT_EQ(teams(), teamsWith(9));
+
+    result = runProgram(data("undo-last-import.cmd"), folder, "Y\n");
+    EXPECT_NE(result.out.find("Put back backups/"), std::string::npos) << result.out;
+    EXPECT_EQ(teams(), original);
+
+    result = runProgram(data("list-backups.cmd"), folder, "\n");
+    EXPECT_NE(result.out.find("Backups of TEAMS.DB in the folder backups, newest first"), std::string::npos)
+        << result.out;
+
+    std::string text = exportText;
+    text.replace(4, 1, "7");
+    writeFile(data("importlines.txt"), text);
+    result = runProgram(data("preview-import.cmd"), folder, "\n");
+    EXPECT_NE(result.out.find(importPreviewLine), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("ALD: value 1: 0 -> 7"), std::string::npos) << result.out;
+    EXPECT_EQ(teams(), original);
+}
+#endif
+
 #ifndef _WIN32
 // A name that a file takes meanwhile (copied there by hand): the backup
 // takes the next number and the file stays as it was.
