@@ -374,7 +374,10 @@ replaces in the folder "backups" beside it, as TEAMS-NNNN-YYYYMMDD-HHMMSS.DB:
 a number one higher than any backup's there (it orders them; no clock does),
 then the time of the import. A content is kept once: a backup that holds it
 already becomes the newest. The 10 newest whole backups are kept; an import
-that changes nothing keeps none. To go back, run "lineimport --undo", or,
+that changes nothing keeps none. One backups folder serves one league (two
+leagues sharing one through links mix their histories). "lineimport
+--backups" lists them. To go back, run "lineimport --undo" (it goes back
+and forth between the last two states; --restore NUMBER goes further), or,
 with the game closed, copy a backup over TEAMS.DB by hand (on Windows copy
 it: a rename fails while TEAMS.DB is there).
 

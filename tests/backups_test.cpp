@@ -418,6 +418,11 @@ TEST_F(BackupsTest, RestoreByNumberAndByName)
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(teams(), teamsWith(2));
 
+    // One way back at a time.
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--undo", "--restore", "1"});
+    EXPECT_EQ(result.err, "lineimport: --undo, --backups and --restore go one at a time; see 'lineimport --help'\n");
+    EXPECT_EQ(result.exitStatus, 2);
+
     const std::string before = teams();
     const auto files = backups();
     for (const std::string& none : {std::string("99"), std::string("notes.txt"), "../backups/" + second}) {
