@@ -306,10 +306,6 @@ bool makeTeamsAnew(const HeldTeams& held, fileio::Reporter& reporter)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // Whether the write-back writes, or only looks ahead at what it would do (a
 // preview): the same steps, with every write, rename and removal switched off.
 enum class Writing { on, off };
