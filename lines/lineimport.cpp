@@ -180,9 +180,21 @@ void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBu
 std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiffers(const leaguedb::FileBuffer& teams,
                                                                                    fileio::Reporter& reporter)
 {
-    const std::vector<lines::BackupFile> backups = lines::listBackups();
+    const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
+    if (reporter.failed()) {
+        // A backup passed over could be the newest: going on could put back an older one.
+        reporter.problem(lines::backupFolder.string(), "could not be listed whole, so which backup is the newest "
+                                                       "cannot be told; nothing was changed");
+        return std::nullopt;
+    }
     for (const lines::BackupFile& backup : backups) {
         lines::BackupContent content = lines::readBackup(backup.path);
+        if (content.unreadable) {
+            // It may be whole: going on would put back an older one than the operator wants.
+            reporter.problem(backup.path.generic_string(),
+                             content.damage + "; nothing was changed (lineimport --restore NUMBER puts back another)");
+            return std::nullopt;
+        }
         if (!content.damage.empty()) {
             reporter.warning(backup.path.generic_string(), content.damage + "; this damaged backup was passed over");
             continue;
@@ -206,7 +218,7 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> namedBackup(co
     const std::string named = cli::argumentText(argument);
     const bool isNumber = !named.empty() && named.size() <= 15 &&
                           std::all_of(named.begin(), named.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const std::vector<lines::BackupFile> backups = lines::listBackups();
+    const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
     const auto found = std::find_if(backups.begin(), backups.end(), [&](const lines::BackupFile& backup) {
         return isNumber ? backup.numbered && backup.number == std::stoll(named)
                         : backup.path.filename().string() == named;
@@ -319,13 +331,14 @@ bool listTheBackups(fileio::Reporter& reporter)
     if (!held)
         return false;
     std::ostream& console = reporter.console();
-    const std::vector<lines::BackupFile> backups = lines::listBackups();
+    const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
     if (backups.empty()) {
         console << "No backup of TEAMS.DB in the folder backups.\n";
         return true;
     }
     console << "Backups of TEAMS.DB in the folder backups, newest first, and how each differs from TEAMS.DB:\n";
     for (const lines::BackupFile& backup : backups) {
+        const lines::BackupContent content = lines::readBackup(backup.path);
         // The name's date and time, as people write them: 2026-12-17 01:16:54.
         const auto twoDigits = [](long long part) { return (part < 10 ? "0" : "") + std::to_string(part); };
         const std::string when = std::to_string(backup.date / 10000) + "-" + twoDigits(backup.date / 100 % 100) +
@@ -334,7 +347,9 @@ bool listTheBackups(fileio::Reporter& reporter)
         const std::string number = backup.numbered ? std::to_string(backup.number) : "-";
         console << std::string(number.size() < 6 ? 6 - number.size() : 0, ' ') << number << "  "
                 << backup.path.filename().string() << "  " << when << "  "
-                << differenceFrom(*held, lines::readBackup(backup.path)) << '\n';
+                << differenceFrom(*held, content) << '\n';
+        if (content.unreadable)
+            reporter.problem(backup.path.generic_string(), content.damage);
     }
     console << "lineimport --restore NUMBER puts one back (one without a number: by its name);\n"
                "lineimport --undo puts back the newest that differs.\n";

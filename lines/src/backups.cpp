@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -102,17 +103,42 @@ std::string backupNotKept(const std::string& why)
     return "the backup of TEAMS.DB could not be kept, so nothing was changed: " + why;
 }
 
-std::vector<BackupFile> listBackups()
+namespace {
+
+// Calls `each` with every entry of the folder of backups (a missing folder
+// has none). A folder or an entry that cannot be read is reported once a
+// run: a backup passed over without a word could be the one wanted.
+void forEachEntry(fileio::Reporter& reporter, const std::function<void(const std::filesystem::directory_entry&)>& each)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entry(backupFolder, error);
+    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
+        each(*entry);
+    // No folder, or a file in its place (which the folder's own check names), holds no backup.
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory &&
+        reporter.firstTime("the folder of backups could not be read"))
+        reporter.problem(backupFolder.string(), "could not be read whole, so a backup in it may have been passed "
+                                                "over: " +
+                                                    error.message());
+}
+
+} // namespace
+
+std::vector<BackupFile> listBackups(fileio::Reporter& reporter)
 {
     std::vector<BackupFile> backups;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(backupFolder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        auto backup = backupOfName(entry->path());
-        std::error_code ignored;
-        if (backup && std::filesystem::is_regular_file(entry->symlink_status(ignored)))
+    forEachEntry(reporter, [&](const std::filesystem::directory_entry& entry) {
+        auto backup = backupOfName(entry.path());
+        if (!backup)
+            return;
+        std::error_code error;
+        const auto status = entry.symlink_status(error);
+        if (error && reporter.firstTime("looked at " + entry.path().string()))
+            reporter.problem(entry.path().generic_string(), "could not be looked at, so it was passed over: " +
+                                                                error.message());
+        if (std::filesystem::is_regular_file(status))
             backups.push_back(*backup);
-    }
+    });
     std::sort(backups.begin(), backups.end(), newerFirst);
     return backups;
 }
@@ -133,18 +159,20 @@ std::filesystem::path backupName(long long number, std::time_t now)
     return backupFolder / (std::string(backupPrefix) + digits + "-" + stamp + std::string(backupSuffix));
 }
 
-long long nextBackupNumber()
+long long nextBackupNumber(fileio::Reporter& reporter)
 {
     long long highest = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(backupFolder, error), end; !error && entry != end;
-         entry.increment(error))
-        if (const auto backup = backupOfName(entry->path()); backup && backup->numbered)
+    forEachEntry(reporter, [&](const std::filesystem::directory_entry& entry) {
+        if (const auto backup = backupOfName(entry.path()); backup && backup->numbered)
             highest = std::max(highest, backup->number);
+    });
     return highest + 1;
 }
 
-std::filesystem::path newBackupName(std::time_t now) { return backupName(nextBackupNumber(), now); }
+std::filesystem::path newBackupName(std::time_t now, fileio::Reporter& reporter)
+{
+    return backupName(nextBackupNumber(reporter), now);
+}
 
 BackupContent readBackup(const std::filesystem::path& path)
 {
@@ -152,12 +180,15 @@ BackupContent readBackup(const std::filesystem::path& path)
     fileio::InputFile input = fileio::openInputFile(path, false);
     if (!input.stream) {
         content.damage = input.notRegular ? "is not a regular file" : "cannot be opened: " + input.error.message();
+        // The listing saw a regular file: one the open finds otherwise could not be looked at.
+        content.unreadable = true;
         return content;
     }
     fileio::InputFileBuffer source(input.stream.get());
     const std::string bytes(std::istreambuf_iterator<char>(&source), {});
     if (source.readError() != 0) {
         content.damage = "cannot be read whole: " + fileio::systemReason(source.readError());
+        content.unreadable = true;
         return content;
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -217,23 +248,26 @@ bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter)
 bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& reporter)
 {
     // Every name of the pattern, links followed: a link there to TEAMS.DB is TEAMS.DB too.
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(backupFolder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (!isBackupName(entry->path()))
-            continue;
-        if (const auto identity = fileio::identityOf(entry->path()); identity && identity->sameFile(teams)) {
-            reporter.problem(entry->path().generic_string(), "is the same file as TEAMS.DB; nothing was written");
-            return false;
+    bool isTeams = false;
+    forEachEntry(reporter, [&](const std::filesystem::directory_entry& entry) {
+        if (isTeams || !isBackupName(entry.path()))
+            return;
+        if (const auto identity = fileio::identityOf(entry.path()); identity && identity->sameFile(teams)) {
+            reporter.problem(entry.path().generic_string(), "is the same file as TEAMS.DB; nothing was written");
+            isTeams = true;
         }
-    }
-    return true;
+    });
+    return !isTeams;
 }
 
-std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t> bytes)
+std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t> bytes, fileio::Reporter& reporter)
 {
-    for (const BackupFile& backup : listBackups()) {
+    for (const BackupFile& backup : listBackups(reporter)) {
         const BackupContent content = readBackup(backup.path);
+        if (content.unreadable && reporter.firstTime("read " + backup.path.string()))
+            reporter.problem(backup.path.generic_string(), "could not be read, so whether it holds the same bytes is "
+                                                           "not known and they are kept again: " +
+                                                               content.damage);
         if (content.damage.empty() && std::equal(content.bytes.begin(), content.bytes.end(), bytes.begin(), bytes.end()))
             return backup.path;
     }
@@ -243,9 +277,16 @@ std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t>
 void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& reporter)
 {
     std::size_t whole = 0;
-    for (const BackupFile& backup : listBackups()) {
-        if (backup.path != kept && !readBackup(backup.path).damage.empty())
-            continue;
+    for (const BackupFile& backup : listBackups(reporter)) {
+        if (backup.path != kept) {
+            // A damaged backup is never removed, nor one that could not be read to tell.
+            const BackupContent content = readBackup(backup.path);
+            if (content.unreadable && reporter.firstTime("read " + backup.path.string()))
+                reporter.problem(backup.path.generic_string(), "could not be read, so it was not removed: " +
+                                                                   content.damage);
+            if (!content.damage.empty())
+                continue;
+        }
         if (++whole <= backupsKept || backup.path == kept)
             continue;
         std::error_code error;

@@ -139,9 +139,9 @@ struct KeptBackup {
 // False, with one problem line, when it cannot be kept.
 bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, fileio::Reporter& reporter)
 {
-    backup.number = nextBackupNumber();
+    backup.number = nextBackupNumber(reporter);
     backup.now = std::time(nullptr);
-    if (const auto same = backupHolding(asLoaded.bytes)) {
+    if (const auto same = backupHolding(asLoaded.bytes, reporter)) {
         backup.reused = *same;
         return true;
     }
@@ -423,9 +423,9 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
             if (on) {
                 written = prepareBackup(asLoaded, *backupFile, reporter);
             } else {
-                backupFile->number = nextBackupNumber();
+                backupFile->number = nextBackupNumber(reporter);
                 backupFile->now = std::time(nullptr);
-                backupFile->reused = backupHolding(asLoaded.bytes).value_or(std::filesystem::path());
+                backupFile->reused = backupHolding(asLoaded.bytes, reporter).value_or(std::filesystem::path());
             }
         }
         if (on)

@@ -45,25 +45,27 @@ struct BackupFile {
 // The regular files of a backup name in the folder (looked at without
 // following links), newest first: the numbered ones by number, then those
 // of the older form by name. Empty when there is no folder.
-std::vector<BackupFile> listBackups();
+// A folder or an entry that cannot be read gives one problem line.
+std::vector<BackupFile> listBackups(fileio::Reporter& reporter);
 
 // The name of the backup numbered `number`, made at `now`.
 std::filesystem::path backupName(long long number, std::time_t now);
 
 // The number a new backup takes: one higher than that of any name of the
 // numbered form in the folder, whatever stands there.
-long long nextBackupNumber();
+long long nextBackupNumber(fileio::Reporter& reporter);
 
 // The name a new backup made at `now` takes first (the next number; where a
 // file takes that name meanwhile, the backup takes the one after).
-std::filesystem::path newBackupName(std::time_t now);
+std::filesystem::path newBackupName(std::time_t now, fileio::Reporter& reporter);
 
 // A backup's bytes, or why it is damaged: it cannot be read whole, or it is
 // shorter than the 26 team records. A damaged backup is never put back by
 // --undo and never counted among the 10 kept.
 struct BackupContent {
     std::vector<std::uint8_t> bytes;
-    std::string damage; // empty for a whole backup
+    std::string damage;      // empty for a whole backup
+    bool unreadable = false; // the system refused to open or read it: it may be whole
 };
 BackupContent readBackup(const std::filesystem::path& path);
 
@@ -79,7 +81,8 @@ bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter);
 
 // The newest whole backup that holds exactly `bytes`, if any: keeping them
 // again makes that one the newest instead of writing a second copy.
-std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t> bytes);
+// A backup that cannot be read gives one problem line.
+std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t> bytes, fileio::Reporter& reporter);
 
 // Removes the whole backups beyond the 10 newest; never `kept` (the one this
 // run just kept) and never a damaged one. One problem line for a backup that
