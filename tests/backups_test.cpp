@@ -617,6 +617,29 @@ TEST_F(BackupsTest, PreviewOnAFullBackupsDiskIsRefusedLikeTheRun)
     EXPECT_EQ(teams(), original);
 }
 
+// A backup the running user may not read may be the newest whole one: --undo
+// stops and changes nothing rather than put back an older one.
+TEST_F(BackupsTest, UnreadableBackupStopsTheUndo)
+{
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    if (!asUser.empty() && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running as root without setpriv";
+    ASSERT_EQ(import(9).exitStatus, 0);
+    ASSERT_EQ(import(7).exitStatus, 0);
+    fs::permissions(folder.data(), fs::perms::all);
+    fs::permissions(data("backups"), fs::perms::all);
+    fs::permissions(data("TEAMS.DB"), fs::perms(0666));
+    const std::string newest = backups().back();
+    fs::permissions(data("backups") / newest, fs::perms::none);
+    const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "", "", asUser, {"--undo"});
+    EXPECT_EQ(result.err, "lineimport: backups/" + newest + ": cannot be opened: " +
+                              reason(std::errc::permission_denied) +
+                              "; nothing was changed (lineimport --restore NUMBER puts back another)\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(teams(), teamsWith(7));
+    fs::permissions(data("backups") / newest, fs::perms(0644));
+}
+
 // A new folder of backups is flushed into the data folder before TEAMS.DB
 // is replaced, so that a power cut cannot leave TEAMS.DB new and its backup lost.
 TEST_F(BackupsTest, NewFolderOfBackupsIsOnDiskBeforeTeamsIsReplaced)
