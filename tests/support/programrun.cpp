@@ -1,6 +1,7 @@
 #include "programrun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -105,8 +106,8 @@ std::string textOf(const std::string& bytes, const fs::path& path)
 // terminal would start it (the program then shares cmd's console), with the
 // three files as its standard handles. The runs of one test process go one
 // at a time: every inheritable handle open at a start goes to that child.
-RunResult runUnderCmd(const std::wstring& commandLine, const fs::path& folder, const fs::path& inputFile,
-                      const fs::path& outFile, const fs::path& errFile)
+RunResult runUnderCmdOnce(const std::wstring& commandLine, const fs::path& folder, const fs::path& inputFile,
+                          const fs::path& outFile, const fs::path& errFile)
 {
     const ChildFile input(inputFile, false);
     const ChildFile output(outFile, true);
@@ -136,6 +137,23 @@ RunResult runUnderCmd(const std::wstring& commandLine, const fs::path& folder, c
     result.out = textOf(output.contents(outFile), outFile);
     result.err = textOf(errors.contents(errFile), errFile);
     return result;
+}
+
+// Runs the command once more when cmd.exe could not start it.
+RunResult runUnderCmd(const std::wstring& commandLine, const fs::path& folder, const fs::path& inputFile,
+                      const fs::path& outFile, const fs::path& errFile)
+{
+    for (int attempt = 1;; ++attempt) {
+        RunResult result = runUnderCmdOnce(commandLine, folder, inputFile, outFile, errFile);
+        // cmd.exe's status when it could not start the program at all. Under
+        // Wine, one start in some thousands of a program that was there
+        // failed so; the programs themselves end with 0, 1 or 2 only.
+        constexpr int couldNotStart = 9009;
+        if (result.exitStatus != couldNotStart || attempt == 3)
+            return result;
+        std::fprintf(stderr, "cmd.exe could not start the program (status 9009: %s); starting it again\n",
+                     result.err.c_str());
+    }
 }
 #endif
 
