@@ -36,9 +36,7 @@ std::optional<std::string> readImportText(fileio::Reporter& reporter)
 {
     fileio::InputFile input = fileio::openInputFile(importName, true);
     if (!input.stream) {
-        reporter.problem(importName, input.notRegular ? "is not a regular file; TEAMS.DB was left unchanged"
-                                                      : "cannot be opened; TEAMS.DB was left unchanged: " +
-                                                            input.error.message());
+        reporter.problem(importName, fileio::whyNotOpened(input) + "; TEAMS.DB was left unchanged");
         return std::nullopt;
     }
     fileio::InputFileBuffer source(input.stream.get());

@@ -634,7 +634,7 @@ TEST_F(BackupsTest, UnreadableBackupStopsTheUndo)
     const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "", "", asUser, {"--undo"});
     EXPECT_EQ(result.err, "lineimport: backups/" + newest + ": cannot be opened: " +
                               reason(std::errc::permission_denied) +
-                              "; nothing was changed (lineimport --restore NUMBER puts back another)\n");
+                              "; the user running the program may not read it; nothing was changed (lineimport --restore NUMBER puts back another)\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(teams(), teamsWith(7));
     fs::permissions(data("backups") / newest, fs::perms(0644));

@@ -540,7 +540,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "changed\n"},
         RefusedLines{"ImportWithoutImportFile", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) { fs::remove(data / "importlines.txt"); }, readLine,
-                     "lineimport: importlines.txt: cannot be opened; TEAMS.DB was left unchanged: " + reason(std::errc::no_such_file_or_directory) + "\n"},
+                     "lineimport: importlines.txt: cannot be opened: " + notFoundReason() +
+                         "; TEAMS.DB was left unchanged\n"},
         RefusedLines{"ImportFileEndingAfter1000Fields", LINEIMPORT_PROGRAM,
                      [](const fs::path& data) {
                          std::string text = readFile(data / "importlines.txt");

@@ -63,7 +63,7 @@ bool enterFolder(const ProgramDescription& program, const std::filesystem::path&
     std::filesystem::current_path(folder, error);
     if (error)
         std::cerr << program.name << ": " << argumentText(folder.native())
-                  << ": the data folder cannot be entered: " << error.default_error_condition().message() << '\n';
+                  << ": the data folder cannot be entered: " << fileio::reasonText(error) << '\n';
     return !error;
 }
 

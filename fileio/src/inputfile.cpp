@@ -1,63 +1,33 @@
 #include "fileio/inputfile.h"
 
-#include <cerrno>
+#include "fileio/teststep.h"
+#include "platform.h"
 
-#ifdef _WIN32
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <cerrno>
 
 namespace fileio {
 
-std::string systemReason(int errorNumber) { return std::generic_category().message(errorNumber); }
+std::string systemReason(int errorNumber) { return reasonText(std::error_code(errorNumber, std::generic_category())); }
 
-#ifdef _WIN32
 InputFile openInputFile(const std::filesystem::path& name, bool textMode)
 {
-    InputFile input;
-    std::error_code ignored;
-    errno = 0;
-    input.stream.reset(_wfopen(name.c_str(), textMode ? L"r" : L"rb"));
-    if (!input.stream) {
-        input.error = std::error_code(errno, std::generic_category());
-        input.notRegular = std::filesystem::exists(name, ignored) && !std::filesystem::is_regular_file(name, ignored);
-        return input;
-    }
-    struct _stat64 status {};
-    if (_fstat64(_fileno(input.stream.get()), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        input.stream.reset();
-        input.notRegular = true;
-    }
+    InputFile input = platform::openForReading(name, textMode);
+    if (input.stream)
+        stopAtStep("reading " + name.filename().string());
     return input;
 }
-#else
-InputFile openInputFile(const std::filesystem::path& name, bool textMode)
+
+std::string whyNotOpened(const InputFile& input)
 {
-    InputFile input;
-    // Non-blocking, so that a FIFO without a writer does not hold the run.
-    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        input.error = std::error_code(errno, std::generic_category());
-        return input;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        input.notRegular = true;
-        return input;
-    }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    input.stream.reset(::fdopen(descriptor, textMode ? "r" : "rb"));
-    if (!input.stream) {
-        input.error = std::error_code(errno, std::generic_category());
-        ::close(descriptor);
-    }
-    return input;
+    if (input.notRegular)
+        return "is not a regular file";
+    if (platform::isInUse(input.error))
+        return "is in use by another program; close the game and run again";
+    std::string why = "cannot be opened: " + reasonText(input.error);
+    if (platform::isDenied(input.error))
+        why += "; the user running the program may not read it";
+    return why;
 }
-#endif
 
 InputFileBuffer::int_type InputFileBuffer::underflow()
 {

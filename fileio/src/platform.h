@@ -4,6 +4,7 @@
 // header: posix.cpp and windows.cpp.
 
 #include "fileio/fileidentity.h"
+#include "fileio/inputfile.h"
 #include "fileio/replacement.h"
 
 #include <cstddef>
@@ -14,6 +15,11 @@
 #include <system_error>
 
 namespace fileio::platform {
+
+// Opens `name` for reading without waiting on it (a FIFO without a writer, a
+// device), and takes the open file's identity: the whole of openInputFile but
+// its test step.
+InputFile openForReading(const std::filesystem::path& name, bool textMode);
 
 // Makes `path`, which must not exist yet, and opens it for writing in `mode`.
 // The open file is marked as held by this run, so that a sweep of leftovers
@@ -51,7 +57,11 @@ std::optional<Room> roomIn(const std::filesystem::path& folder);
 bool canKeepOwnerAndGroup(const std::filesystem::path& target);
 std::error_code checkWritable(const std::filesystem::path& name);
 std::error_code checkCanCreateIn(const std::filesystem::path& folder);
+// Another program holds the file in a way that keeps this one out (Windows'
+// sharing modes and locks).
 bool isInUse(const std::error_code& error);
+// The user running the program may not have the file so.
+bool isDenied(const std::error_code& error);
 
 // Removes `path` when it is a regular file (looked at without following a
 // link) that no running program holds as its temporary file.

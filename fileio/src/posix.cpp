@@ -61,6 +61,8 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 
 bool isConsole(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
+std::string reasonText(const std::error_code& error) { return error.message(); }
+
 void stopAtStep(std::string_view step)
 {
     static const char* wanted = std::getenv("LEAGUETOOLS_TEST_STOP_AT");
@@ -381,6 +383,47 @@ std::error_code checkCanCreateIn(const std::filesystem::path& folder)
 }
 
 bool isInUse(const std::error_code&) { return false; }
+
+bool isDenied(const std::error_code& error)
+{
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+InputFile openForReading(const std::filesystem::path& name, bool textMode)
+{
+    InputFile input;
+    // Non-blocking, so that a FIFO without a writer does not hold the run.
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        input.error = lastError();
+        input.notFound = errno == ENOENT;
+        return input;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        input.error = lastError();
+        ::close(descriptor);
+        return input;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        input.notRegular = true;
+        return input;
+    }
+    input.identity = identityOfStatus(status);
+    // Reads of a regular file never wait, so a failure to clear the flag
+    // changes nothing.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    errno = 0;
+    input.stream.reset(::fdopen(descriptor, textMode ? "r" : "rb"));
+    if (!input.stream) {
+        input.error = lastError();
+        ::close(descriptor);
+    }
+    return input;
+}
 
 void removeIfLeftover(const std::filesystem::path& path)
 {

@@ -76,7 +76,7 @@ TextOutput::TextOutput(std::string name, std::string_view lost, Reporter& report
     }
     removeLeftovers(name_);
     if (const std::error_code error = replacement_.create(ContentMode::text)) {
-        reporter_.problem(name_, "cannot be created; " + std::string(lost) + ": " + error.message());
+        reporter_.problem(name_, "cannot be created; " + std::string(lost) + ": " + fileio::reasonText(error));
         return;
     }
     buffer_.emplace(replacement_);
@@ -102,23 +102,23 @@ void TextOutput::commitText()
     }
     if (const AccessKept access = replacement_.keepAccessOf(name_); access.error) {
         reporter_.problem(name_, "its permissions could not be given to the new one" + keptAsItWas +
-                                     access.error.message());
+                                     fileio::reasonText(access.error));
         replacement_.rollback();
         return;
     }
     if (const std::error_code error = replacement_.flush()) {
-        reporter_.problem(name_, "could not be written whole" + keptAsItWas + error.message());
+        reporter_.problem(name_, "could not be written whole" + keptAsItWas + fileio::reasonText(error));
         replacement_.rollback();
         return;
     }
     const Commit commit = replacement_.commit();
     if (!commit.replaced)
         reporter_.problem(name_, isInUse(commit.error) ? std::string("is in use by another program; close it and run again")
-                                                       : "could not be replaced" + keptAsItWas + commit.error.message());
+                                                       : "could not be replaced" + keptAsItWas + fileio::reasonText(commit.error));
     else if (commit.error)
         reporter_.problem(name_, "was replaced, but its folder could not be flushed to disk, so a power cut may still "
                                  "undo the change: " +
-                                     commit.error.message());
+                                     fileio::reasonText(commit.error));
 }
 
 } // namespace fileio

@@ -72,6 +72,35 @@ bool isConsole(std::FILE* stream)
 
 void stopAtStep(std::string_view) {}
 
+std::string reasonText(const std::error_code& error)
+{
+    if (error.category() != std::system_category())
+        return error.message();
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                        nullptr, static_cast<DWORD>(error.value()), 0,
+                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length > 0 && text ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    // One line: the line ends (and with them the spaces that MAX_WIDTH_MASK
+    // leaves) and the final period go.
+    while (!message.empty() && (message.back() == L' ' || message.back() == L'\r' || message.back() == L'\n' ||
+                                message.back() == L'.'))
+        message.pop_back();
+    if (message.empty())
+        return "Windows error " + std::to_string(error.value());
+    DWORD mode = 0;
+    const UINT codePage = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_UTF8;
+    const int size = WideCharToMultiByte(codePage, 0, message.data(), static_cast<int>(message.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    if (size > 0)
+        WideCharToMultiByte(codePage, 0, message.data(), static_cast<int>(message.size()), converted.data(), size,
+                            nullptr, nullptr);
+    return converted;
+}
+
 namespace platform {
 
 namespace {
@@ -260,6 +289,55 @@ std::error_code checkWritable(const std::filesystem::path& name)
 }
 
 std::error_code checkCanCreateIn(const std::filesystem::path&) { return {}; }
+
+bool isDenied(const std::error_code& error)
+{
+    if (error.category() == std::system_category())
+        return error.value() == ERROR_ACCESS_DENIED;
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+InputFile openForReading(const std::filesystem::path& name, bool textMode)
+{
+    InputFile input;
+    // Shared as a C library open shares it: others may go on reading and
+    // writing; a program that holds the file without sharing keeps it out.
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        input.error = std::error_code(static_cast<int>(reason), std::system_category());
+        input.notFound = reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
+        std::error_code ignored;
+        input.notRegular = !input.notFound && std::filesystem::exists(name, ignored) &&
+                           !std::filesystem::is_regular_file(name, ignored);
+        return input;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        input.notRegular = true;
+        return input;
+    }
+    input.identity = identityOfHandle(handle);
+    if (!input.identity) {
+        input.error = lastWindowsError();
+        CloseHandle(handle);
+        return input;
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | (textMode ? _O_TEXT : _O_BINARY));
+    if (descriptor < 0) {
+        input.error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        CloseHandle(handle);
+        return input;
+    }
+    input.stream.reset(_fdopen(descriptor, textMode ? "r" : "rb"));
+    if (!input.stream) {
+        input.error = std::error_code(errno != 0 ? errno : ENOMEM, std::generic_category());
+        _close(descriptor); // closes the handle with it
+    }
+    return input;
+}
 
 bool isInUse(const std::error_code& error)
 {

@@ -59,7 +59,7 @@ bool askGameIdAndRound(GameSheetRun& run, std::istream& input)
     } catch (const std::system_error& error) {
         input.exceptions(exceptionsBefore);
         run.reporter->problem("standard input", "the answers could not be read, so no report was written: " +
-                                                    error.code().message());
+                                                    fileio::reasonText(error.code()));
         return false;
     }
     input.exceptions(exceptionsBefore);

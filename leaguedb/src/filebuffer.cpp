@@ -3,7 +3,6 @@
 #include "fileio/inputfile.h"
 
 #include "fileio/filestream.h"
-#include "fileio/teststep.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,8 +100,7 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
         return std::nullopt;
     }
     FileBuffer buffer;
-    buffer.identity = fileio::identityOf(input.stream.get());
-    fileio::stopAtStep("reading " + name.filename().string());
+    buffer.identity = input.identity;
     try {
         buffer.bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
@@ -135,7 +133,7 @@ void reportNotInDataFolder(const std::filesystem::path& name, const std::error_c
     std::error_code ignored;
     const auto folder = std::filesystem::absolute(std::filesystem::current_path(ignored), ignored).u8string();
     reporter.problem(name.string(), "not found in the data folder " + std::string(folder.begin(), folder.end()) + ": " +
-                                        reason.message() +
+                                        fileio::reasonText(reason) +
                                         "; run the program in the game's data folder, the one that holds TEAMS.DB, "
                                         "or give it with -C FOLDER");
 }
@@ -146,28 +144,14 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
     fileio::InputFile input = fileio::openInputFile(name, false);
     if (!input.stream) {
         reporter.statusLine(failureLine);
-        if (input.notRegular)
-            reporter.problem(name.string(), "is not a regular file; it was not read");
-        else if (input.error == std::errc::no_such_file_or_directory)
+        if (input.notFound)
             reportNotInDataFolder(name, input.error, reporter);
+        else
+            reporter.problem(name.string(), fileio::whyNotOpened(input) + "; it was not read");
         return std::nullopt;
     }
     reporter.statusLine(successLine);
     return readOpenedFile(input, name, reporter);
-}
-
-std::optional<FileBuffer> loadWholeFile(const std::filesystem::path& name, fileio::Reporter& reporter)
-{
-    fileio::InputFile input = fileio::openInputFile(name, false);
-    if (!input.stream) {
-        reporter.problem(name.string(), input.notRegular ? std::string("is not a regular file; it was not read")
-                                                         : "cannot be opened: " + input.error.message());
-        return std::nullopt;
-    }
-    auto buffer = readOpenedFile(input, name, reporter);
-    if (buffer)
-        buffer->closeStream();
-    return buffer;
 }
 
 } // namespace leaguedb

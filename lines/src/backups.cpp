@@ -119,7 +119,7 @@ void forEachEntry(fileio::Reporter& reporter, const std::function<void(const std
         reporter.firstTime("the folder of backups could not be read"))
         reporter.problem(backupFolder.string(), "could not be read whole, so a backup in it may have been passed "
                                                 "over: " +
-                                                    error.message());
+                                                    fileio::reasonText(error));
 }
 
 } // namespace
@@ -135,7 +135,7 @@ std::vector<BackupFile> listBackups(fileio::Reporter& reporter)
         const auto status = entry.symlink_status(error);
         if (error && reporter.firstTime("looked at " + entry.path().string()))
             reporter.problem(entry.path().generic_string(), "could not be looked at, so it was passed over: " +
-                                                                error.message());
+                                                                fileio::reasonText(error));
         if (std::filesystem::is_regular_file(status))
             backups.push_back(*backup);
     });
@@ -179,7 +179,7 @@ BackupContent readBackup(const std::filesystem::path& path)
     BackupContent content;
     fileio::InputFile input = fileio::openInputFile(path, false);
     if (!input.stream) {
-        content.damage = input.notRegular ? "is not a regular file" : "cannot be opened: " + input.error.message();
+        content.damage = fileio::whyNotOpened(input);
         // The listing saw a regular file: one the open finds otherwise could not be looked at.
         content.unreadable = true;
         return content;
@@ -219,27 +219,27 @@ bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter)
     if (!std::filesystem::exists(standing)) {
         if (use == FolderUse::check) {
             if (const std::error_code refused = fileio::checkCanCreateIn(backupFolder.parent_path())) {
-                reporter.problem(folder, backupNotKept("the folder cannot be made: " + refused.message()));
+                reporter.problem(folder, backupNotKept("the folder cannot be made: " + fileio::reasonText(refused)));
                 return false;
             }
             return true;
         }
         std::filesystem::create_directory(backupFolder, error);
         if (error) {
-            reporter.problem(folder, backupNotKept("the folder cannot be made: " + error.message()));
+            reporter.problem(folder, backupNotKept("the folder cannot be made: " + fileio::reasonText(error)));
             return false;
         }
         // The new folder's name lasts a power cut only once the folder that holds it is flushed.
         if (const std::error_code flushed = fileio::flushFolder(backupFolder.parent_path().empty()
                                                                     ? std::filesystem::path(".")
                                                                     : backupFolder.parent_path())) {
-            reporter.problem(folder, backupNotKept("the new folder could not be flushed to disk: " + flushed.message()));
+            reporter.problem(folder, backupNotKept("the new folder could not be flushed to disk: " + fileio::reasonText(flushed)));
             return false;
         }
         return true;
     }
     if (const std::error_code refused = fileio::checkCanCreateIn(backupFolder)) {
-        reporter.problem(folder, backupNotKept(refused.message()));
+        reporter.problem(folder, backupNotKept(fileio::reasonText(refused)));
         return false;
     }
     return true;
@@ -292,7 +292,7 @@ void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& repor
         std::error_code error;
         std::filesystem::remove(backup.path, error);
         if (error)
-            reporter.problem(backup.path.string(), "an old backup could not be removed: " + error.message());
+            reporter.problem(backup.path.string(), "an old backup could not be removed: " + fileio::reasonText(error));
     }
 }
 

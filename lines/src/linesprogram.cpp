@@ -9,6 +9,7 @@
 #include "fileio/teststep.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstddef>
 #include <chrono>
@@ -31,27 +32,42 @@ constexpr const char* writeFailureLine = "Could not open TEAMS.DB for writing";
 constexpr const char* writeSuccessLine = "TEAMS.DB opened successfully for writing";
 constexpr const char* changedByAnother =
     "was changed by another program while this one ran; it was left as that program wrote it";
+constexpr const char* lastLookFailed = "could not be looked at again just before the write, so nothing was changed: ";
 constexpr const char* inUse = "is in use by another program; close the game and run again; nothing was changed";
 
 // True when TEAMS.DB on disk is still the file that was loaded: the same file,
 // untouched since (size, modification and change time), holding the bytes
-// that were loaded.
-bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffer& asLoaded)
+// that were loaded. Otherwise one problem line says what the look found: a
+// change by another program, or why TEAMS.DB could not be looked at.
+bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffer& asLoaded, fileio::Reporter& reporter)
 {
     const fileio::InputFile input = fileio::openInputFile(fileio::finalTarget(teamsName), false);
-    if (!input.stream)
+    if (!input.stream && !input.notFound) {
+        reporter.problem(teamsName, std::string(lastLookFailed) + fileio::whyNotOpened(input));
         return false;
-    const auto now = fileio::identityOf(input.stream.get());
-    if (!now || *now != loaded || now->size != asLoaded.bytes.size())
+    }
+    if (!input.stream || *input.identity != loaded || input.identity->size != asLoaded.bytes.size()) {
+        reporter.problem(teamsName, changedByAnother);
         return false;
+    }
     // Compared block by block: a large TEAMS.DB costs one more read, not a second copy in memory.
     std::array<std::uint8_t, 16384> block;
     auto expected = asLoaded.bytes.begin();
     for (std::size_t left = asLoaded.bytes.size(); left > 0;) {
         const std::size_t part = std::min(left, block.size());
-        if (std::fread(block.data(), 1, part, input.stream.get()) != part ||
-            !std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(part), expected))
+        errno = 0;
+        if (std::fread(block.data(), 1, part, input.stream.get()) != part) {
+            if (std::ferror(input.stream.get()))
+                reporter.problem(teamsName, std::string(lastLookFailed) + "cannot be read: " +
+                                                fileio::systemReason(errno != 0 ? errno : EIO));
+            else
+                reporter.problem(teamsName, changedByAnother);
             return false;
+        }
+        if (!std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(part), expected)) {
+            reporter.problem(teamsName, changedByAnother);
+            return false;
+        }
         expected += static_cast<std::ptrdiff_t>(part);
         left -= part;
     }
@@ -63,14 +79,14 @@ void reportNotWritable(const std::error_code& refused, fileio::Reporter& reporte
 {
     reporter.problem(teamsName, fileio::isInUse(refused)
                                     ? std::string(inUse)
-                                    : "may not be written, so nothing was changed: " + refused.message());
+                                    : "may not be written, so nothing was changed: " + fileio::reasonText(refused));
 }
 
 void reportNoNewFile(const std::error_code& refused, fileio::Reporter& reporter)
 {
     reporter.problem(teamsName, "no new file can be made in its folder, so it cannot be replaced safely; nothing was "
                                 "changed: " +
-                                    refused.message());
+                                    fileio::reasonText(refused));
 }
 
 // The way TEAMS.DB gets its new content: a new file that replaces it, or its
@@ -102,13 +118,13 @@ std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement
     reporter.statusLine(writeSuccessLine);
     const std::string leftAsItWas = "; the file was left as it was: ";
     if (const std::error_code error = replacement.write(held.teams.bytes)) {
-        reporter.problem(teamsName, "the new content could not be written" + leftAsItWas + error.message());
+        reporter.problem(teamsName, "the new content could not be written" + leftAsItWas + fileio::reasonText(error));
         return std::nullopt;
     }
     const fileio::AccessKept access = replacement.keepAccessOf(teamsName);
     if (access.error) {
         reporter.problem(teamsName, "its permissions could not be given to the new content" + leftAsItWas +
-                                        access.error.message());
+                                        fileio::reasonText(access.error));
         return std::nullopt;
     }
     if (!access.ownerAndGroupKept) {
@@ -116,7 +132,7 @@ std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement
         return Way::inPlace;
     }
     if (const std::error_code error = replacement.flush()) {
-        reporter.problem(teamsName, "the new content could not be flushed to disk" + leftAsItWas + error.message());
+        reporter.problem(teamsName, "the new content could not be flushed to disk" + leftAsItWas + fileio::reasonText(error));
         return std::nullopt;
     }
     return Way::replace;
@@ -154,7 +170,7 @@ bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, fil
     if (!error)
         error = file.flush();
     if (error)
-        reporter.problem(backupFolder.string(), backupNotKept(error.message()));
+        reporter.problem(backupFolder.string(), backupNotKept(fileio::reasonText(error)));
     return !error;
 }
 
@@ -170,13 +186,13 @@ bool commitBackup(KeptBackup& backup, fileio::Reporter& reporter)
         kept = fileio::renameAsNew(backup.reused, nameFor);
     }
     if (kept.name.empty()) {
-        reporter.problem(backupFolder.string(), backupNotKept(kept.error.message()));
+        reporter.problem(backupFolder.string(), backupNotKept(fileio::reasonText(kept.error)));
         return false;
     }
     backup.kept = kept.name;
     if (kept.error)
         reporter.problem(kept.name.generic_string(), "was kept, but its folder could not be flushed to disk: " +
-                                                         kept.error.message());
+                                                         fileio::reasonText(kept.error));
     return true;
 }
 
@@ -194,7 +210,7 @@ bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& re
             reporter.problem(teamsName, "could not be written in place" +
                                             (backup ? "; " + backup->kept.generic_string() + " holds it as it was: "
                                                     : std::string(": ")) +
-                                            error.message());
+                                            fileio::reasonText(error));
             return false;
         }
         return true;
@@ -203,13 +219,13 @@ bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& re
     if (!commit.replaced) {
         reporter.problem(teamsName, fileio::isInUse(commit.error)
                                         ? std::string(inUse)
-                                        : "could not be replaced; the file was left as it was: " + commit.error.message());
+                                        : "could not be replaced; the file was left as it was: " + fileio::reasonText(commit.error));
         return false;
     }
     if (commit.error)
         reporter.problem(teamsName, "was replaced, but its folder could not be flushed to disk, so a power cut may "
                                     "still undo the change: " +
-                                        commit.error.message());
+                                        fileio::reasonText(commit.error));
     return true;
 }
 
@@ -287,7 +303,7 @@ bool makeTeamsAnew(const HeldTeams& held, fileio::Reporter& reporter)
     if (!error)
         error = replacement.flush();
     if (error) {
-        reporter.problem(teamsName, notMade + error.message());
+        reporter.problem(teamsName, notMade + fileio::reasonText(error));
         return false;
     }
     const std::filesystem::path target = replacement.target();
@@ -296,13 +312,13 @@ bool makeTeamsAnew(const HeldTeams& held, fileio::Reporter& reporter)
     if (!commit.replaced) {
         reporter.problem(teamsName, commit.error == std::errc::file_exists
                                         ? std::string("appeared while it was being restored; it was left as it is")
-                                        : notMade + commit.error.message());
+                                        : notMade + fileio::reasonText(commit.error));
         return false;
     }
     if (commit.error)
         reporter.problem(teamsName, "was made, but its folder could not be flushed to disk, so a power cut may still "
                                     "undo it: " +
-                                        commit.error.message());
+                                        fileio::reasonText(commit.error));
     return true;
 }
 
@@ -372,7 +388,7 @@ bool checkRoom(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way 
         used->second += blocks * room->blockSize;
         if (used->second <= room->available)
             continue;
-        const std::string full = std::make_error_code(std::errc::no_space_on_device).message();
+        const std::string full = fileio::reasonText(std::make_error_code(std::errc::no_space_on_device));
         if (file.isBackup)
             reporter.problem(backupFolder.string(), backupNotKept(full));
         else
@@ -434,10 +450,8 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
     if (written && !on)
         written = checkRoom(held, asLoaded, *way, backupFile && backupFile->reused.empty(), reporter);
     // The last look before the commit: another program's change is never undone.
-    if (written && !stillAsLoaded(held.loaded, asLoaded)) {
-        reporter.problem(teamsName, changedByAnother);
+    if (written && !stillAsLoaded(held.loaded, asLoaded, reporter))
         written = false;
-    }
     if (!on) {
         if (written && planned && backupFile)
             *planned = {backupName(backupFile->number, backupFile->now), backupFile->reused};

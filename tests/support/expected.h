@@ -2,6 +2,8 @@
 
 // Console texts that many end-to-end checks share.
 
+#include "fileio/filestream.h"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -68,8 +70,32 @@ inline std::string withBackupNamesMasked(std::string text)
 }
 
 // The system's own words for an error, as the programs end their lines with
-// them: taken from the system here, never copied.
-inline std::string reason(std::errc error) { return std::make_error_code(error).message(); }
+// them: taken from the same function here, never copied.
+inline std::string reason(std::errc error) { return fileio::reasonText(std::make_error_code(error)); }
+
+// The reason a program gives for a file that it cannot open because nothing
+// stands at its name: on Windows, the system's own text for its error code.
+inline std::string notFoundReason()
+{
+#ifdef _WIN32
+    constexpr int fileNotFound = 2; // ERROR_FILE_NOT_FOUND
+    return fileio::reasonText(std::error_code(fileNotFound, std::system_category()));
+#else
+    return reason(std::errc::no_such_file_or_directory);
+#endif
+}
+
+// The reason a program gives for an input that the user may not read: on
+// Windows, the system's own text for its error code.
+inline std::string deniedReason()
+{
+#ifdef _WIN32
+    constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
+    return fileio::reasonText(std::error_code(accessDenied, std::system_category()));
+#else
+    return reason(std::errc::permission_denied);
+#endif
+}
 
 // The line a program adds, once a run, when a file it needs is not in the
 // data folder: "PROGRAM: FILE: not found in the data folder FOLDER: REASON;
@@ -77,8 +103,7 @@ inline std::string reason(std::errc error) { return std::make_error_code(error).
 // "{folder}" until `inFolder` puts the run's own in.
 inline std::string notInDataFolder(const std::string& program, const std::string& file)
 {
-    return program + ": " + file + ": not found in the data folder {folder}: " +
-           reason(std::errc::no_such_file_or_directory) +
+    return program + ": " + file + ": not found in the data folder {folder}: " + notFoundReason() +
            "; run the program in the game's data folder, the one that holds TEAMS.DB, or give it with -C FOLDER\n";
 }
 inline std::string inFolder(std::string text, const std::filesystem::path& folder)

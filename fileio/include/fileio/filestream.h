@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace fileio {
 
@@ -13,7 +14,13 @@ struct StreamCloser {
 };
 using FileStream = std::unique_ptr<std::FILE, StreamCloser>;
 
-// The system's own words for an error number ("No space left on device").
+// The system's own words for an error, as one line without a final period:
+// on Windows, for the system's error codes, its message text in the
+// operator's language, in the console's code page when the error stream is
+// a console and in UTF-8 otherwise.
+std::string reasonText(const std::error_code& error);
+
+// The same for a C library error number ("No space left on device").
 std::string systemReason(int errorNumber);
 
 // Whether an open stream is a console (a terminal or a console window), not

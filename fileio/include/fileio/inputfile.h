@@ -1,9 +1,11 @@
 #pragma once
 
+#include "fileio/fileidentity.h"
 #include "fileio/filestream.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -13,14 +15,23 @@ namespace fileio {
 // An input file of the programs, opened without ever waiting on it: a FIFO
 // with no writer, a device or a folder is no regular file and is not read.
 struct InputFile {
-    FileStream stream;       // open when the file is a regular file that could be opened
-    bool notRegular = false; // it is a folder, a FIFO, a device or the like
-    std::error_code error;   // why it could not be opened
+    FileStream stream;                     // open when the file is a regular file that could be opened
+    std::optional<FileIdentity> identity;  // the open file's, taken before any byte is read
+    bool notRegular = false;               // it is a folder, a FIFO, a device or the like
+    bool notFound = false;                 // nothing stands at the name
+    std::error_code error;                 // why it could not be opened
 };
 
 // Opens `name` for reading, in binary mode or, with `textMode`, as a text file
-// (where the platform's line ends read as "\n").
+// (where the platform's line ends read as "\n"), and takes its identity. The
+// test step "reading NAME" comes after that, before any byte is read.
 InputFile openInputFile(const std::filesystem::path& name, bool textMode);
+
+// Why an input that did not open was not opened, for its problem line after
+// the file's name: "is not a regular file", or "cannot be opened: REASON"
+// with what the operator can do where that is known (a file the user may not
+// read; on Windows, a file that another program holds without sharing).
+std::string whyNotOpened(const InputFile& input);
 
 // A stream buffer over an open input file that never throws: a read that
 // fails ends the input, and `readError` keeps the system's error number.

@@ -71,10 +71,6 @@ struct FileBuffer {
     void releaseBytes();
 };
 
-// Loads a file whole as readWholeFile does, for a file that the game's tools
-// announce with no status line (a backup): each failure is one problem line.
-std::optional<FileBuffer> loadWholeFile(const std::filesystem::path& name, fileio::Reporter& reporter);
-
 // The loaded files as inputs of the run, by name, for the check that no output
 // is written over one of them; a buffer made in memory is none.
 std::vector<fileio::ReadFile> inputsOf(std::initializer_list<std::pair<std::string, const FileBuffer*>> loaded);
