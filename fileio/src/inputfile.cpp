@@ -17,12 +17,12 @@ InputFile openInputFile(const std::filesystem::path& name, bool textMode)
     return input;
 }
 
-std::string whyNotOpened(const InputFile& input)
+std::string whyNotOpened(const InputFile& input, std::string_view holder)
 {
     if (input.notRegular)
         return "is not a regular file";
     if (platform::isInUse(input.error))
-        return "is in use by another program; close the game and run again";
+        return "is in use by another program; close " + std::string(holder) + " and run again";
     std::string why = "cannot be opened: " + reasonText(input.error);
     if (platform::isDenied(input.error))
         why += "; the user running the program may not read it";

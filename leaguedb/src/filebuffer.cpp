@@ -146,8 +146,8 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
         reporter.statusLine(failureLine);
         if (input.notFound)
             reportNotInDataFolder(name, input.error, reporter);
-        else
-            reporter.problem(name.string(), fileio::whyNotOpened(input) + "; it was not read");
+        else if (reporter.firstTime("not opened: " + name.string()))
+            reporter.problem(name.string(), fileio::whyNotOpened(input, "the game") + (input.notRegular ? "; it was not read" : ""));
         return std::nullopt;
     }
     reporter.statusLine(successLine);

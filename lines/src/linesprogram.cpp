@@ -43,7 +43,7 @@ bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffe
 {
     const fileio::InputFile input = fileio::openInputFile(fileio::finalTarget(teamsName), false);
     if (!input.stream && !input.notFound) {
-        reporter.problem(teamsName, std::string(lastLookFailed) + fileio::whyNotOpened(input));
+        reporter.problem(teamsName, std::string(lastLookFailed) + fileio::whyNotOpened(input, "the game"));
         return false;
     }
     if (!input.stream || *input.identity != loaded || input.identity->size != asLoaded.bytes.size()) {

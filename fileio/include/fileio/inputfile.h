@@ -8,6 +8,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace fileio {
@@ -30,8 +31,9 @@ InputFile openInputFile(const std::filesystem::path& name, bool textMode);
 // Why an input that did not open was not opened, for its problem line after
 // the file's name: "is not a regular file", or "cannot be opened: REASON"
 // with what the operator can do where that is known (a file the user may not
-// read; on Windows, a file that another program holds without sharing).
-std::string whyNotOpened(const InputFile& input);
+// read; on Windows, a file that another program holds without sharing, which
+// `holder` names: "the game" for its databases).
+std::string whyNotOpened(const InputFile& input, std::string_view holder = "it");
 
 // A stream buffer over an open input file that never throws: a read that
 // fails ends the input, and `readError` keeps the system's error number.
