@@ -3,6 +3,7 @@
 // the system's own words, exit status 1, and its data files whole.
 
 #include "expected.h"
+#include "fileio/filelock.h"
 #include "fileio/inputfile.h"
 #include "programrun.h"
 #include "sampleleague/sampleleague.h"
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <istream>
 #include <string>
 #include <vector>
@@ -192,3 +195,33 @@ TEST(InputFile, FailedReadEndsTheInputWithItsReason)
 }
 
 } // namespace
+
+// A lock that waited while another run wrote TEAMS.DB anew by a rename holds
+// the file that the name stands for afterwards, not the replaced one: a third
+// run then finds TEAMS.DB locked.
+TEST(FileLockTest, WaitEndsLockingTheFileTheNameNowStandsFor)
+{
+    using namespace std::chrono_literals;
+    TempFolder folder;
+    const std::filesystem::path teams = folder.data() / "TEAMS.DB";
+    writeFile(teams, "old content");
+    fileio::FileLock writer;
+    ASSERT_EQ(writer.acquire(teams, 0ms), fileio::FileLock::Outcome::locked);
+
+    std::promise<void> waiting;
+    const std::function<void()> sayWaiting = [&] { waiting.set_value(); };
+    fileio::FileLock waiter;
+    std::future<fileio::FileLock::Outcome> waited = std::async(std::launch::async, [&] {
+        return waiter.acquire(teams, 20s, 0ms, sayWaiting);
+    });
+    waiting.get_future().wait();
+    writeFile(folder.data() / "TEAMS.DB.new", "new content");
+    std::error_code renamed;
+    std::filesystem::rename(folder.data() / "TEAMS.DB.new", teams, renamed);
+    writer.release();
+    ASSERT_FALSE(renamed) << renamed.message();
+    ASSERT_EQ(waited.get(), fileio::FileLock::Outcome::locked);
+
+    fileio::FileLock third;
+    EXPECT_EQ(third.acquire(teams, 0ms), fileio::FileLock::Outcome::heldElsewhere);
+}

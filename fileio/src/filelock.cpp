@@ -55,6 +55,24 @@ HANDLE openShared(const std::filesystem::path& path)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// True when `path` now names the file open as `handle`: the same volume and
+// the same file number on it.
+bool nameLeadsTo(const std::filesystem::path& path, HANDLE handle)
+{
+    HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION lockedFile{};
+    BY_HANDLE_FILE_INFORMATION namedFile{};
+    const bool same = GetFileInformationByHandle(handle, &lockedFile) && GetFileInformationByHandle(named, &namedFile) &&
+                      lockedFile.dwVolumeSerialNumber == namedFile.dwVolumeSerialNumber &&
+                      lockedFile.nFileIndexHigh == namedFile.nFileIndexHigh &&
+                      lockedFile.nFileIndexLow == namedFile.nFileIndexLow;
+    CloseHandle(named);
+    return same;
+}
+
 // The locked range: one byte at the far end of what a file can hold.
 constexpr DWORD lockOffsetHigh = 0x7FFFFFFF;
 
@@ -76,22 +94,31 @@ FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chro
 {
     const WaitWords words(speakAfter, whileWaiting);
     release();
-    HANDLE handle = openShared(path);
-    if (handle == INVALID_HANDLE_VALUE)
-        return Outcome::noFile;
     const auto giveUp = std::chrono::steady_clock::now() + patience;
-    OVERLAPPED place{};
-    place.OffsetHigh = lockOffsetHigh;
-    while (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
-        if (std::chrono::steady_clock::now() >= giveUp) {
+    while (true) {
+        HANDLE handle = openShared(path);
+        if (handle == INVALID_HANDLE_VALUE)
+            return Outcome::noFile;
+        OVERLAPPED place{};
+        place.OffsetHigh = lockOffsetHigh;
+        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
+            // The lock holds only while the name still stands for the locked
+            // file: a write-back that ended while this one waited replaced it.
+            if (nameLeadsTo(path, handle)) {
+                handle_ = handle;
+                return Outcome::locked;
+            }
             CloseHandle(handle);
-            return Outcome::heldElsewhere;
+            if (std::chrono::steady_clock::now() >= giveUp)
+                return Outcome::heldElsewhere;
+            continue;
         }
+        CloseHandle(handle);
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return Outcome::heldElsewhere;
         std::this_thread::sleep_for(lockPoll);
         words.speakWhenDue();
     }
-    handle_ = handle;
-    return Outcome::locked;
 }
 
 void FileLock::releaseBeforeReplace() { release(); }
