@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,8 @@ struct UnreadableCase {
     std::string statusLine; // the console's line for the file; none for importlines.txt
     std::string afterReason; // what the run says it did about the file, after the reason
 };
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<UnreadableCase>& unreadableCases()
 {
@@ -74,11 +77,11 @@ protected:
         writeFile(folder.data() / "gamesummarystats.txt", "last game's summary\n");
     }
 
-    // Runs the case's program with its file out of reach,
-    // and checks the console, the reason line, the status and every file.
+    // Runs the case's program with its file out of reach, and checks the
+    // console, the reason line and the status; the files are compared with
+    // `before` once the file is within reach again.
     void checkRun(const UnreadableCase& c, const std::string& launcher, const std::string& reasonLine)
     {
-        const auto before = contentsOf(folder.data());
         const RunResult result = runProgram(c.program, folder, "12 3\n\n", "", launcher, c.arguments);
         if (!c.statusLine.empty()) {
             EXPECT_NE(("\n" + result.out).find("\n" + c.statusLine), std::string::npos) << result.out;
@@ -86,7 +89,6 @@ protected:
         EXPECT_EQ(result.err, fs::path(c.program).stem().string() + ": " + c.file + ": " + reasonLine + c.afterReason +
                                   "\n");
         EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_EQ(contentsOf(folder.data()), before);
     }
 
     TempFolder folder;
@@ -104,11 +106,13 @@ TEST_P(UnreadableInputTest, ForTheRunningUserSaysSo)
     fs::permissions(folder.data(), fs::perms::all);
     for (const auto& entry : fs::directory_iterator(folder.data()))
         fs::permissions(entry.path(), fs::perms(0666));
+    const auto before = contentsOf(folder.data());
     fs::permissions(folder.data() / c.file, fs::perms::none);
     checkRun(c, asUser,
              "cannot be opened: " + reason(std::errc::permission_denied) +
                  "; the user running the program may not read it");
     fs::permissions(folder.data() / c.file, fs::perms(0644));
+    EXPECT_EQ(contentsOf(folder.data()), before);
 }
 #else
 // Another program, as the game or a spreadsheet may, holds the file open;
@@ -165,9 +169,14 @@ TEST_P(UnreadableInputTest, HeldWithoutSharingIsInUse)
 {
     const UnreadableCase& c = GetParam();
     const bool database = c.file != "importlines.txt";
-    const HeldByAnotherProgram held(folder.data() / c.file, L"none");
-    checkRun(c, "",
-             std::string("is in use by another program; close ") + (database ? "the game" : "it") + " and run again");
+    const auto before = contentsOf(folder.data());
+    {
+        const HeldByAnotherProgram held(folder.data() / c.file, L"none");
+        checkRun(c, "",
+                 std::string("is in use by another program; close ") + (database ? "the game" : "it") +
+                     " and run again");
+    }
+    EXPECT_EQ(contentsOf(folder.data()), before);
 }
 
 // The game shares TEAMS.DB for reading: it is read, and the write-back says
@@ -183,7 +192,7 @@ TEST(HeldTeams, SharedForReadingOnlyIsInUseForTheWrite)
     const std::string before = readFile(folder.data() / "TEAMS.DB");
     {
         const HeldByAnotherProgram game(folder.data() / "TEAMS.DB", L"read");
-        const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n", {"--quiet"});
+        const RunResult result = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {"--quiet"});
         EXPECT_EQ(result.out, linesReadLine + "Could not open TEAMS.DB for writing\n");
         EXPECT_EQ(result.err, "lineimport: TEAMS.DB: is in use by another program; close the game and run again; "
                               "nothing was changed\n");

@@ -219,8 +219,13 @@ TEST(FileLockTest, WaitEndsLockingTheFileTheNameNowStandsFor)
     std::error_code renamed;
     std::filesystem::rename(folder.data() / "TEAMS.DB.new", teams, renamed);
     writer.release();
-    ASSERT_FALSE(renamed) << renamed.message();
     ASSERT_EQ(waited.get(), fileio::FileLock::Outcome::locked);
+#ifdef _WIN32
+    if (renamed)
+        GTEST_SKIP() << "this system renames no file over one that a handle holds open (" << renamed.message()
+                     << "), so the name cannot change while a lock waits";
+#endif
+    ASSERT_FALSE(renamed) << renamed.message();
 
     fileio::FileLock third;
     EXPECT_EQ(third.acquire(teams, 0ms), fileio::FileLock::Outcome::heldElsewhere);

@@ -22,8 +22,8 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "holdfile: cannot open the file: error %lu\n", GetLastError());
         return 1;
     }
-    std::fputs("held\n", stdout);
-    std::fflush(stdout);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "held\n", 5, &written, nullptr);
     char ignored[64];
     DWORD got = 0;
     while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), ignored, sizeof ignored, &got, nullptr) && got > 0) {
