@@ -106,20 +106,18 @@ std::string backupNotKept(const std::string& why)
 namespace {
 
 // Calls `each` with every entry of the folder of backups (a missing folder
-// has none). A folder or an entry that cannot be read is reported once a
-// run: a backup passed over without a word could be the one wanted.
-void forEachEntry(fileio::Reporter& reporter, const std::function<void(const std::filesystem::directory_entry&)>& each)
+// has none); why the folder could not be read whole, or nothing. A backup
+// passed over without a word could be the one wanted: the callers say so.
+std::error_code forEachEntry(const std::function<void(const std::filesystem::directory_entry&)>& each)
 {
     std::error_code error;
     std::filesystem::directory_iterator entry(backupFolder, error);
     for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
         each(*entry);
     // No folder, or a file in its place (which the folder's own check names), holds no backup.
-    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory &&
-        reporter.firstTime("the folder of backups could not be read"))
-        reporter.problem(backupFolder.string(), "could not be read whole, so a backup in it may have been passed "
-                                                "over: " +
-                                                    fileio::reasonText(error));
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return {};
+    return error;
 }
 
 } // namespace
@@ -127,7 +125,7 @@ void forEachEntry(fileio::Reporter& reporter, const std::function<void(const std
 std::vector<BackupFile> listBackups(fileio::Reporter& reporter)
 {
     std::vector<BackupFile> backups;
-    forEachEntry(reporter, [&](const std::filesystem::directory_entry& entry) {
+    const std::error_code unread = forEachEntry([&](const std::filesystem::directory_entry& entry) {
         auto backup = backupOfName(entry.path());
         if (!backup)
             return;
@@ -139,6 +137,10 @@ std::vector<BackupFile> listBackups(fileio::Reporter& reporter)
         if (std::filesystem::is_regular_file(status))
             backups.push_back(*backup);
     });
+    if (unread && reporter.firstTime("the folder of backups could not be read"))
+        reporter.problem(backupFolder.string(), "could not be read whole, so a backup in it may have been passed "
+                                                "over: " +
+                                                    fileio::reasonText(unread));
     std::sort(backups.begin(), backups.end(), newerFirst);
     return backups;
 }
@@ -159,20 +161,23 @@ std::filesystem::path backupName(long long number, std::time_t now)
     return backupFolder / (std::string(backupPrefix) + digits + "-" + stamp + std::string(backupSuffix));
 }
 
-long long nextBackupNumber(fileio::Reporter& reporter)
+std::optional<long long> nextBackupNumber(fileio::Reporter& reporter)
 {
     long long highest = 0;
-    forEachEntry(reporter, [&](const std::filesystem::directory_entry& entry) {
+    const std::error_code unread = forEachEntry([&](const std::filesystem::directory_entry& entry) {
         if (const auto backup = backupOfName(entry.path()); backup && backup->numbered)
             highest = std::max(highest, backup->number);
     });
+    // A number below one passed over would put the new backup among the old.
+    if (unread) {
+        reporter.problem(backupFolder.string(),
+                         backupNotKept("the folder could not be read whole, so the new backup's number is not known: " +
+                                       fileio::reasonText(unread)));
+        return std::nullopt;
+    }
     return highest + 1;
 }
 
-std::filesystem::path newBackupName(std::time_t now, fileio::Reporter& reporter)
-{
-    return backupName(nextBackupNumber(reporter), now);
-}
 
 BackupContent readBackup(const std::filesystem::path& path)
 {
@@ -249,7 +254,7 @@ bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& r
 {
     // Every name of the pattern, links followed: a link there to TEAMS.DB is TEAMS.DB too.
     bool isTeams = false;
-    forEachEntry(reporter, [&](const std::filesystem::directory_entry& entry) {
+    const std::error_code unread = forEachEntry([&](const std::filesystem::directory_entry& entry) {
         if (isTeams || !isBackupName(entry.path()))
             return;
         if (const auto identity = fileio::identityOf(entry.path()); identity && identity->sameFile(teams)) {
@@ -257,6 +262,13 @@ bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& r
             isTeams = true;
         }
     });
+    if (unread && !isTeams) {
+        reporter.problem(backupFolder.string(),
+                         backupNotKept("the folder could not be read whole, so whether a backup in it is TEAMS.DB "
+                                       "itself is not known: " +
+                                       fileio::reasonText(unread)));
+        return false;
+    }
     return !isTeams;
 }
 

@@ -150,17 +150,23 @@ struct KeptBackup {
     std::filesystem::path kept; // its name once kept
 };
 
-// Prepares the backup of the loaded TEAMS.DB: the one that holds its bytes
-// already, or a new one written whole, flushed, with TEAMS.DB's access.
-// False, with one problem line, when it cannot be kept.
-bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, fileio::Reporter& reporter)
+// Prepares the backup of the loaded TEAMS.DB: its number, and the one that
+// holds its bytes already or (with writing on) a new one written whole,
+// flushed, with TEAMS.DB's access. False, with one problem line, when it
+// cannot be kept.
+bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, bool on, fileio::Reporter& reporter)
 {
-    backup.number = nextBackupNumber(reporter);
+    const auto number = nextBackupNumber(reporter);
+    if (!number)
+        return false;
+    backup.number = *number;
     backup.now = std::time(nullptr);
     if (const auto same = backupHolding(asLoaded.bytes, reporter)) {
         backup.reused = *same;
         return true;
     }
+    if (!on)
+        return true;
     fileio::FileReplacement& file = backup.written.emplace(backupName(backup.number, backup.now));
     std::error_code error = file.create(fileio::ContentMode::binary);
     if (!error)
@@ -436,13 +442,7 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
         written = prepareBackupFolder(on ? FolderUse::make : FolderUse::check, reporter);
         if (written) {
             backupFile.emplace();
-            if (on) {
-                written = prepareBackup(asLoaded, *backupFile, reporter);
-            } else {
-                backupFile->number = nextBackupNumber(reporter);
-                backupFile->now = std::time(nullptr);
-                backupFile->reused = backupHolding(asLoaded.bytes, reporter).value_or(std::filesystem::path());
-            }
+            written = prepareBackup(asLoaded, *backupFile, on, reporter);
         }
         if (on)
             fileio::stopAtStep("backup written");
@@ -461,11 +461,12 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
     if (written)
         written = commitWriteBack(held, *way, replacement, backupFile ? &*backupFile : nullptr, reporter);
     held.lock.release();
-    if (written && keepsBackup) {
-        if (planned)
-            *planned = {backupFile->kept, backupFile->reused};
-        removeOldBackups(backupFile->kept, reporter);
-    }
+    if (written && keepsBackup && planned)
+        *planned = {backupFile->kept, backupFile->reused};
+    // Every write-back that keeps backups trims them to the newest ten, one
+    // that kept none too: what an interrupted run left beyond them goes now.
+    if (written && backup == Backup::keep)
+        removeOldBackups(keepsBackup ? backupFile->kept : std::filesystem::path(), reporter);
     return written;
 }
 

@@ -52,12 +52,9 @@ std::vector<BackupFile> listBackups(fileio::Reporter& reporter);
 std::filesystem::path backupName(long long number, std::time_t now);
 
 // The number a new backup takes: one higher than that of any name of the
-// numbered form in the folder, whatever stands there.
-long long nextBackupNumber(fileio::Reporter& reporter);
-
-// The name a new backup made at `now` takes first (the next number; where a
-// file takes that name meanwhile, the backup takes the one after).
-std::filesystem::path newBackupName(std::time_t now, fileio::Reporter& reporter);
+// numbered form in the folder, whatever stands there. Nothing, with one
+// problem line, when the folder cannot be read whole.
+std::optional<long long> nextBackupNumber(fileio::Reporter& reporter);
 
 // A backup's bytes, or why it is damaged: it cannot be read whole, or it is
 // shorter than the 26 team records. A damaged backup is never put back by
