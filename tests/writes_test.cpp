@@ -349,6 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The file that was opened loses its name, which changes it too.
         OtherWriter{"ImportRenamedInDuringTheLoad", lineimport, "reading TEAMS.DB", true, linesReadLine,
                     changedWhileRead},
+        // Between the load and the write: while importlines.txt is read.
+        OtherWriter{"ImportWrittenInPlaceWhileItsLinesAreRead", lineimport, "reading importlines.txt", false,
+                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
+        OtherWriter{"ImportRenamedInWhileItsLinesAreRead", lineimport, "reading importlines.txt", true,
+                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
         OtherWriter{"ImportWrittenInPlaceAfterTheBackup", lineimport, "backup written", false,
                     linesReadLine + linesWriteLine, changedWhileRunning, false, true},
         OtherWriter{"ImportRenamedInAfterTheBackup", lineimport, "backup written", true,
