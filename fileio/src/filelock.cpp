@@ -1,5 +1,6 @@
 #include "fileio/filelock.h"
 
+#include <cerrno>
 #include <thread>
 #include <utility>
 
@@ -97,8 +98,12 @@ FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chro
     const auto giveUp = std::chrono::steady_clock::now() + patience;
     while (true) {
         HANDLE handle = openShared(path);
-        if (handle == INVALID_HANDLE_VALUE)
-            return Outcome::noFile;
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD reason = GetLastError();
+            openError_ = std::error_code(static_cast<int>(reason), std::system_category());
+            return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND ? Outcome::noFile
+                                                                                     : Outcome::notOpened;
+        }
         OVERLAPPED place{};
         place.OffsetHigh = lockOffsetHigh;
         if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
@@ -152,8 +157,10 @@ FileLock::Outcome FileLock::acquire(const std::filesystem::path& path, std::chro
     const auto giveUp = std::chrono::steady_clock::now() + patience;
     while (true) {
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            return Outcome::noFile;
+        if (descriptor < 0) {
+            openError_ = std::error_code(errno, std::generic_category());
+            return errno == ENOENT ? Outcome::noFile : Outcome::notOpened;
+        }
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
             // The lock holds only while the name still stands for the locked
             // file: a write-back that ended while this one waited replaced it.

@@ -252,9 +252,10 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
     const auto sayWhatItWaitsFor = [&reporter] {
         reporter.notice(teamsName, "waiting for another program that is updating TEAMS.DB...");
     };
-    if (locking == Locking::take &&
-        held.lock.acquire(teamsName, lockPatience, lockWaitSpoken, sayWhatItWaitsFor) ==
-            fileio::FileLock::Outcome::heldElsewhere) {
+    const auto locked = locking == Locking::take
+                            ? held.lock.acquire(teamsName, lockPatience, lockWaitSpoken, sayWhatItWaitsFor)
+                            : fileio::FileLock::Outcome::noFile;
+    if (locked == fileio::FileLock::Outcome::heldElsewhere) {
         reporter.problem(teamsName, "another program is updating TEAMS.DB; close the other lines program, then run "
                                     "again; nothing was changed");
         return std::nullopt;
@@ -263,6 +264,14 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
                                          "TEAMS.DB opened successfully for reading", reporter);
     if (!teams)
         return std::nullopt;
+    // The read tells why a file that cannot be opened is not; one that the
+    // read opened after all is still not to be written unlocked.
+    if (locked == fileio::FileLock::Outcome::notOpened) {
+        reporter.problem(teamsName, "could not be opened to lock it against another lines program, so nothing was "
+                                    "changed: " +
+                                        fileio::reasonText(held.lock.openError()));
+        return std::nullopt;
+    }
     const auto afterTheRead = fileio::identityOf(teams->stream.get());
     teams->closeStream();
     if (accept == Accept::lostOrShort && teams->bytes.size() < leaguedb::teamsFileMinimumSize)

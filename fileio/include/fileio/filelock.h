@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 
 namespace fileio {
 
@@ -13,7 +14,9 @@ namespace fileio {
 // never blocked.
 class FileLock {
 public:
-    enum class Outcome { locked, noFile, heldElsewhere };
+    // noFile: nothing stands at the name; notOpened: the file could not be
+    // opened to lock it, for the reason openError() gives.
+    enum class Outcome { locked, noFile, notOpened, heldElsewhere };
 
     FileLock() = default;
     FileLock(FileLock&& other) noexcept;
@@ -30,12 +33,14 @@ public:
                     std::chrono::milliseconds speakAfter = std::chrono::milliseconds::max(),
                     const std::function<void()>& whileWaiting = {});
     void release();
+    std::error_code openError() const { return openError_; }
     // Lets the lock go just before its file is replaced where the system
     // refuses to replace a file that any handle holds open, the lock's own
     // included (Windows); elsewhere the lock stays until release().
     void releaseBeforeReplace();
 
 private:
+    std::error_code openError_;
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else
