@@ -2,12 +2,14 @@
 // KEY.DB, and the GAME.SAV and GSUMMARY.DB of one played game. Every city,
 // name and figure is made up; the same folder is written on every run.
 
+#include "cli/programguard.h"
 #include "sampleleague/sampleleague.h"
 
 #include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,25 +24,74 @@ Writes an invented league into FOLDER (made when missing): TEAMS.DB, KEY.DB,
 and the GAME.SAV and GSUMMARY.DB of one played game, for trying the programs.
 
 EXTRA_EVENTS (a whole number, at most 10000000) more goals, penalties and
-injuries make a long event log. A folder that holds other files than an
-earlier sample league's (its four database files and what the programs write
-beside them) is refused, so that no league of yours is written over.
+injuries make a long event log. It never writes over a league: a folder that
+holds a TEAMS.DB, KEY.DB, GAME.SAV or GSUMMARY.DB that an earlier sample
+league did not write is refused, --force or not (the sample league's files
+carry a mark of their own). A folder that holds other files than a sample
+league's, what the programs write beside it, the programs themselves and
+their README is refused too, unless --force is given. Run it from a command
+prompt: a folder dropped on it is not written.
 
 Options:
-  --force      write into such a folder all the same (its four database
-               files are replaced; nothing else is touched)
+  --force      write into a folder that holds other files all the same (the
+               sample league's own four database files are replaced; nothing
+               else is touched)
   -h, --help   show this text and end
 )";
 
 constexpr std::size_t mostExtraEvents = 10'000'000;
 
-// What a sample league, and the programs run on it, leave in its folder.
-bool isSampleLeagueFile(const std::string& name)
+constexpr std::array<std::string_view, 4> databaseFiles{"TEAMS.DB", "KEY.DB", "GAME.SAV", "GSUMMARY.DB"};
+
+// What the programs write beside a sample league, the programs themselves
+// (with or without the Windows ending) and their packages' other files: no
+// file of the operator's.
+bool isToolsFile(const std::string& name)
 {
-    static const std::array<std::string_view, 9> own{"TEAMS.DB",        "KEY.DB",         "GAME.SAV",
-                                                     "GSUMMARY.DB",     "gamestats.txt",  "gamesummarystats.txt",
-                                                     "exportlines.txt", "importlines.txt", "backups"};
+    static const std::array<std::string_view, 17> own{
+        "gamestats.txt",    "gamesummarystats.txt", "exportlines.txt",      "importlines.txt",
+        "backups",          "gamesheet",            "lineexport",           "lineimport",
+        "sampleleague",     "gamesheet.exe",        "lineexport.exe",       "lineimport.exe",
+        "sampleleague.exe", "README.txt",           "preview-import.cmd",   "undo-last-import.cmd",
+        "list-backups.cmd"};
     return std::find(own.begin(), own.end(), name) != own.end();
+}
+
+// True when the database file at `path` is one that a sample league wrote: a
+// regular file (links followed) that carries the mark.
+bool isSampleDatabase(const std::filesystem::path& path, std::string_view name)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    std::string head(sampleleague::sampleMarkEnd(name), '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return sampleleague::carriesSampleMark(name, head);
+}
+
+// Why the sample league may not be written into `folder`, or nothing.
+std::optional<std::string> refusalOf(const std::filesystem::path& folder, bool force)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return std::nullopt;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(databaseFiles.begin(), databaseFiles.end(), name) != databaseFiles.end()) {
+            if (!isSampleDatabase(entry.path(), name))
+                return "holds a " + name + " that no sample league wrote, a league's own; nothing was written. " +
+                       "sampleleague never writes over a league: name an empty or new folder";
+        } else if (!force && !isToolsFile(name)) {
+            return "holds files of its own (" + name +
+                   "); nothing was written. Name an empty or new folder, or give --force";
+        }
+    }
+    if (error)
+        return "cannot be looked through, so whether it holds a league is not known; nothing was written: " +
+               error.message();
+    return std::nullopt;
 }
 
 int usageError(const std::string& what)
@@ -61,6 +112,16 @@ std::optional<std::size_t> eventCount(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    // Started by a double-click or with a folder dropped on it, in a window
+    // of its own: nothing is written (a dropped game folder is the league).
+    if (const cli::ConsoleWindow window = cli::systemConsoleWindow(); window.ownWindow) {
+        window.output << "sampleleague writes an invented league for trying the programs. Run it from a command "
+                         "prompt with the folder to write: sampleleague FOLDER. Nothing was written.\n"
+                         "Press Enter to close this window.\n"
+                      << std::flush;
+        window.input.get();
+        return 1;
+    }
     bool force = false;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
@@ -95,14 +156,10 @@ int main(int argc, char** argv)
         std::cerr << "sampleleague: " << folder.string() << ": is not a folder\n";
         return 1;
     }
-    if (!force && std::filesystem::is_directory(folder, error))
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (!isSampleLeagueFile(entry.path().filename().string())) {
-                std::cerr << "sampleleague: " << folder.string() << ": holds files of its own ("
-                          << entry.path().filename().string()
-                          << "); nothing was written. Name an empty or new folder, or give --force\n";
-                return 1;
-            }
+    if (const auto refusal = refusalOf(folder, force)) {
+        std::cerr << "sampleleague: " << folder.string() << ": " << *refusal << '\n';
+        return 1;
+    }
     std::filesystem::create_directories(folder, error);
     if (error) {
         std::cerr << "sampleleague: " << folder.string() << ": cannot be made: " << error.message() << '\n';

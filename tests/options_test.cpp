@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -414,6 +415,46 @@ TEST(SampleLeagueProgram, AnswersRefusesAndWrites)
     writeFile(folder.data() / "gamestats.txt", "a box score");
     result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", {".", "5"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
+}
+
+// A folder that holds a league's own database file, whichever, is never
+// written, --force or not; the league's files stay byte for byte. One that
+// holds the programs and their README is written.
+TEST(SampleLeagueProgram, NeverWritesOverALeague)
+{
+    League league; // no sample league's: made by the builder, without the mark
+    league.teams.abbreviation(0, "OWN");
+    for (const char* name : {"TEAMS.DB", "KEY.DB", "GAME.SAV", "GSUMMARY.DB"}) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        sampleLeague().writeTo(folder.data()); // an earlier sample league, and then the league's file
+        const Bytes& own = std::string(name) == "TEAMS.DB" ? league.teams.bytes()
+                           : std::string(name) == "KEY.DB" ? league.keys.bytes()
+                           : std::string(name) == "GAME.SAV" ? league.game.bytes()
+                                                             : league.events.bytes();
+        writeBytes(folder.data() / name, own);
+        std::map<std::string, std::string> before;
+        for (const std::string& file : folder.dataFiles())
+            before[file] = readFile(folder.data() / file);
+        for (const std::vector<std::string>& words : {std::vector<std::string>{"."}, {"--force", "."}}) {
+            const RunResult result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", words);
+            EXPECT_EQ(result.err, "sampleleague: .: holds a " + std::string(name) +
+                                      " that no sample league wrote, a league's own; nothing was written. "
+                                      "sampleleague never writes over a league: name an empty or new folder\n");
+            EXPECT_EQ(result.exitStatus, 1);
+            for (const auto& [file, content] : before)
+                EXPECT_EQ(readFile(folder.data() / file), content) << file;
+        }
+    }
+
+    TempFolder programs;
+    for (const char* name : {"gamesheet.exe", "lineexport.exe", "lineimport.exe", "sampleleague.exe", "README.txt",
+                             "preview-import.cmd", "gamesheet", "lineimport"})
+        writeFile(programs.data() / name, "one of the tools");
+    const RunResult result = runWithArguments(SAMPLELEAGUE_PROGRAM, programs, "", {"."});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const Bytes sampleTeams = sampleLeague().teams.bytes();
+    EXPECT_EQ(readFile(programs.data() / "TEAMS.DB"), std::string(sampleTeams.begin(), sampleTeams.end()));
 }
 
 } // namespace
