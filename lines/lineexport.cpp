@@ -63,6 +63,9 @@ Options:
                        41 to 48 are the box score's excluded skater slots),
                        and write nothing, take no lock, not wait
   -C, --folder FOLDER  work in that data folder instead of the current one
+  FOLDER or FILE       the same, as one argument: the data folder, or a file in
+                       it (TEAMS.DB, say), as a folder dropped on the program
+                       gives it
   -h, --help           show this text and end
       --version        show the program's version and end
 

@@ -412,6 +412,9 @@ Options:
       --backups        list the backups newest first: number, name, time and
                        how each differs from TEAMS.DB now
   -C, --folder FOLDER  work in that data folder instead of the current one
+  FOLDER or FILE       the same, as one argument: the data folder, or a file in
+                       it (TEAMS.DB, say), as a folder dropped on the program
+                       gives it
   -h, --help           show this text and end
       --version        show the program's version and end
 

@@ -3,6 +3,7 @@
 // name and figure is made up; the same folder is written on every run.
 
 #include "cli/programguard.h"
+#include "fileio/filestream.h"
 #include "sampleleague/sampleleague.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ std::optional<std::string> refusalOf(const std::filesystem::path& folder, bool f
     }
     if (error)
         return "cannot be looked through, so whether it holds a league is not known; nothing was written: " +
-               error.message();
+               fileio::reasonText(error);
     return std::nullopt;
 }
 
@@ -110,7 +111,7 @@ std::optional<std::size_t> eventCount(const std::string& text)
 
 } // namespace
 
-int main(int argc, char** argv)
+LEAGUE_PROGRAM_MAIN
 {
     // Started by a double-click or with a folder dropped on it, in a window
     // of its own: nothing is written (a dropped game folder is the league).
@@ -123,56 +124,57 @@ int main(int argc, char** argv)
         return 1;
     }
     bool force = false;
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "-h" || argument == "--help") {
+    std::vector<cli::Argument> words;
+    for (const cli::Argument& argument : cli::argumentsOf(argumentCount, argumentValues)) {
+        const std::string text = cli::argumentText(argument);
+        if (text == "-h" || text == "--help") {
             std::cout << usage;
             return 0;
         }
-        if (argument == "--force")
+        if (text == "--force")
             force = true;
-        else if (argument.size() > 1 && argument.front() == '-')
-            return usageError("unknown option '" + argument + "'");
+        else if (text.size() > 1 && text.front() == '-')
+            return usageError("unknown option '" + text + "'");
         else
             words.push_back(argument);
     }
     if (words.empty())
         return usageError("the folder to write is missing");
     if (words.size() > 2)
-        return usageError("unexpected argument '" + words.at(2) + "'");
+        return usageError("unexpected argument '" + cli::argumentText(words.at(2)) + "'");
     std::size_t extraEvents = 0;
     if (words.size() == 2) {
-        const auto count = eventCount(words.at(1));
+        const auto count = eventCount(cli::argumentText(words.at(1)));
         if (!count)
             return usageError("EXTRA_EVENTS must be a whole number from 0 to " + std::to_string(mostExtraEvents) +
-                              ", not '" + words.at(1) + "'");
+                              ", not '" + cli::argumentText(words.at(1)) + "'");
         extraEvents = *count;
     }
 
     const std::filesystem::path folder = words.at(0);
+    const std::string shown = cli::argumentText(words.at(0));
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-        std::cerr << "sampleleague: " << folder.string() << ": is not a folder\n";
+        std::cerr << "sampleleague: " << shown << ": is not a folder\n";
         return 1;
     }
     if (const auto refusal = refusalOf(folder, force)) {
-        std::cerr << "sampleleague: " << folder.string() << ": " << *refusal << '\n';
+        std::cerr << "sampleleague: " << shown << ": " << *refusal << '\n';
         return 1;
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::cerr << "sampleleague: " << folder.string() << ": cannot be made: " << error.message() << '\n';
+        std::cerr << "sampleleague: " << shown << ": cannot be made: " << fileio::reasonText(error) << '\n';
         return 1;
     }
     try {
         sampleleague::sampleLeague(extraEvents).writeTo(folder);
     } catch (const std::exception& failure) {
-        std::cerr << "sampleleague: " << folder.string() << ": the league could not be written: " << failure.what()
+        std::cerr << "sampleleague: " << shown << ": the league could not be written: " << failure.what()
                   << '\n';
         return 1;
     }
-    std::cout << "Sample league written to " << folder.string() << ": "
+    std::cout << "Sample league written to " << shown << ": "
               << sampleleague::sampleCityName(sampleleague::sampleHomeTeam) << " at home to "
               << sampleleague::sampleCityName(sampleleague::sampleVisitorTeam) << "\n";
     return 0;

@@ -1,5 +1,6 @@
 # Makes the Linux package of a finished build and checks what it holds: the
-# three programs and the operators' README with LF line ends, nothing else.
+# three programs, sampleleague and the operators' README for Linux (LF line
+# ends, no word of .exe files or CR LF), nothing else.
 #   cmake -DBINARY_DIR=... -DWORK_DIR=... -P packagecontents.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -19,7 +20,7 @@ string(REPLACE "\n" ";" entries "${listing}")
 list(FILTER entries EXCLUDE REGEX "/$")
 list(TRANSFORM entries REPLACE "^[^/]+/" "")
 list(SORT entries)
-if(NOT entries STREQUAL "README.txt;gamesheet;lineexport;lineimport")
+if(NOT entries STREQUAL "README.txt;gamesheet;lineexport;lineimport;sampleleague")
   message(FATAL_ERROR "the package holds: ${entries}")
 endif()
 execute_process(COMMAND tar -xzf "${packages}" -C "${WORK_DIR}")
@@ -28,4 +29,11 @@ file(READ "${readme}" text HEX)
 if(text MATCHES "0d0a")
   message(FATAL_ERROR "README.txt has CR LF line ends")
 endif()
+file(READ "${readme}" words)
+foreach(windowsOnly ".exe" ".cmd" "Explorer" "written with Windows line ends")
+  string(FIND "${words}" "${windowsOnly}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the Linux README.txt speaks of Windows: ${windowsOnly}")
+  endif()
+endforeach()
 message(STATUS "${packages}: ${entries}")

@@ -28,8 +28,8 @@ while IFS= read -r command; do
   ran=$((ran + 1))
 done <<< "$commands"
 
-# What the install and the Linux package hold: the three programs and the operators' README.
-expected=$'README.txt\ngamesheet\nlineexport\nlineimport'
+# What the install and the Linux package hold: the three programs, sampleleague and the operators' README.
+expected=$'README.txt\ngamesheet\nlineexport\nlineimport\nsampleleague'
 installed=$(cd "$work/installed" && find . -type f | sed 's|^\./||' | sort)
 [ "$installed" = "$expected" ] || { echo "readme-commands: the install holds: $installed" >&2; exit 1; }
 package=$(ls "$work/src/build/release/"leaguetools-*-linux-x64.tar.gz)

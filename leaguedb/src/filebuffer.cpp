@@ -124,6 +124,14 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
 
 } // namespace
 
+// On Windows most operators start the programs from Explorer, where a folder
+// dropped on a program is its data folder.
+#ifdef _WIN32
+constexpr const char* droppedFolderHint = "drop that folder on the program, or ";
+#else
+constexpr const char* droppedFolderHint = "";
+#endif
+
 // Where the program looked and what to do, once a run: a file that is not
 // there most often means the program runs in another folder than the game's.
 void reportNotInDataFolder(const std::filesystem::path& name, const std::error_code& reason, fileio::Reporter& reporter)
@@ -135,7 +143,7 @@ void reportNotInDataFolder(const std::filesystem::path& name, const std::error_c
     reporter.problem(name.string(), "not found in the data folder " + std::string(folder.begin(), folder.end()) + ": " +
                                         fileio::reasonText(reason) +
                                         "; run the program in the game's data folder, the one that holds TEAMS.DB, "
-                                        "or give it with -C FOLDER");
+                                        "or " + droppedFolderHint + "give it with -C FOLDER");
 }
 
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,

@@ -104,7 +104,11 @@ inline std::string deniedReason()
 inline std::string notInDataFolder(const std::string& program, const std::string& file)
 {
     return program + ": " + file + ": not found in the data folder {folder}: " + notFoundReason() +
-           "; run the program in the game's data folder, the one that holds TEAMS.DB, or give it with -C FOLDER\n";
+           "; run the program in the game's data folder, the one that holds TEAMS.DB, or " +
+#ifdef _WIN32
+           "drop that folder on the program, or " +
+#endif
+           "give it with -C FOLDER\n";
 }
 inline std::string inFolder(std::string text, const std::filesystem::path& folder)
 {
