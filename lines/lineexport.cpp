@@ -1,21 +1,104 @@
 // lineexport: writes the lines block of every team of TEAMS.DB to
 // exportlines.txt, puts TEAMS.DB back unchanged and waits for the operator.
+#include "cli/programguard.h"
+#include "fileio/fileidentity.h"
+#include "fileio/inputfile.h"
+#include "fileio/replacement.h"
 #include "fileio/textoutput.h"
 #include "leaguedb/filebuffer.h"
+#include "lines/backups.h"
 #include "lines/linesformat.h"
 #include "lines/linesprogram.h"
-#include "cli/programguard.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 namespace {
 
-// False when exportlines.txt is TEAMS.DB itself: then nothing at all may be written.
+// The whole of exportlines.txt, as text (its line ends read as "\n") or byte
+// for byte; nothing, with `why` set, when it cannot be read.
+std::optional<std::string> exportFileContent(bool textMode, std::string& why)
+{
+    fileio::InputFile input = fileio::openInputFile("exportlines.txt", textMode);
+    if (!input.stream) {
+        why = fileio::whyNotOpened(input);
+        return std::nullopt;
+    }
+    fileio::InputFileBuffer source(input.stream.get());
+    std::string content(std::istreambuf_iterator<char>(&source), {});
+    if (source.readError() != 0) {
+        why = "cannot be read: " + fileio::systemReason(source.readError());
+        return std::nullopt;
+    }
+    return content;
+}
+
+// An exportlines.txt newer than TEAMS.DB, whose lines differ from TEAMS.DB's,
+// was edited (most likely meant for importlines.txt): it is kept in the
+// folder of backups before the new export replaces it, and the run says so.
+// False, with one problem line, when it could not be kept or read to tell:
+// then the export is not written.
+bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
+{
+    const std::string leftAsItIs = ", so it was left as it is and no export was written: ";
+    std::error_code looked;
+    const auto standing = std::filesystem::status("exportlines.txt", looked);
+    if (looked && standing.type() != std::filesystem::file_type::not_found) {
+        reporter.problem("exportlines.txt", "cannot be looked at to tell whether it was edited" + leftAsItIs +
+                                                fileio::reasonText(looked));
+        return false;
+    }
+    // Nothing there, or no regular file (which the export refuses to replace).
+    if (!std::filesystem::is_regular_file(standing))
+        return true;
+    errno = 0;
+    const auto exported = fileio::identityOf(std::filesystem::path("exportlines.txt"));
+    if (!exported) {
+        reporter.problem("exportlines.txt", "cannot be looked at to tell whether it was edited" + leftAsItIs +
+                                                fileio::systemReason(errno != 0 ? errno : EIO));
+        return false;
+    }
+    if (!teams.identity || exported->modified <= teams.identity->modified)
+        return true;
+    std::ostringstream current;
+    lines::writeLinesText(teams, current);
+    std::string why;
+    const auto text = exportFileContent(true, why);
+    if (text && *text == current.str())
+        return true;
+    const auto bytes = text ? exportFileContent(false, why) : std::nullopt;
+    if (!bytes) {
+        reporter.problem("exportlines.txt", "is newer than TEAMS.DB, and whether it was edited cannot be told" +
+                                                leftAsItIs + "it " + why);
+        return false;
+    }
+    const auto kept = lines::keepEditedExport(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), reporter);
+    if (!kept)
+        return false;
+    reporter.notice("exportlines.txt", "was edited after the last export; it is kept as " + kept->generic_string() +
+                                           ", and the new export replaces it (to import lines, edit importlines.txt, "
+                                           "the file lineimport reads)");
+    return true;
+}
+
+// False when nothing at all may be written: exportlines.txt is TEAMS.DB
+// itself, or an edited exportlines.txt could not be kept.
 bool writeExportFile(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
 {
     const auto inputs = leaguedb::inputsOf({{"TEAMS.DB", &teams}});
     if (!fileio::checkNotAnInput("exportlines.txt", inputs, reporter))
+        return false;
+    // An edit that could not be kept is not lost: nothing is written.
+    if (!keepAnEditedExport(teams, reporter))
         return false;
     fileio::TextOutput out("exportlines.txt", "the lines were not exported", reporter);
     if (!out.isOpen())

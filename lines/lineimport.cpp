@@ -30,13 +30,29 @@ constexpr const char* importName = "importlines.txt";
 constexpr std::size_t warningsShown = 10;
 constexpr std::size_t changesShown = 20;
 
+// Where importlines.txt is missing: a file beside it whose name has the
+// ending twice, as Explorer, which hides the ending, makes of a copy renamed
+// "importlines.txt". Told after the problem line's text; nothing otherwise.
+std::string doubledEnding(const fileio::InputFile& input)
+{
+    if (!input.notFound)
+        return "";
+    std::error_code ignored;
+    for (const char* doubled : {"importlines.txt.txt", "exportlines.txt.txt"})
+        if (std::filesystem::is_regular_file(doubled, ignored))
+            return std::string(". ") + doubled + " stands beside it: its name has the ending .txt twice (Explorer " +
+                   "hides endings); rename it importlines.txt";
+    return "";
+}
+
 // The whole text of importlines.txt, read in text mode (CR LF reads as a line
 // feed); nothing, with one problem line, when it cannot be read.
 std::optional<std::string> readImportText(fileio::Reporter& reporter)
 {
     fileio::InputFile input = fileio::openInputFile(importName, true);
     if (!input.stream) {
-        reporter.problem(importName, fileio::whyNotOpened(input) + "; TEAMS.DB was left unchanged");
+        reporter.problem(importName,
+                         fileio::whyNotOpened(input) + "; TEAMS.DB was left unchanged" + doubledEnding(input));
         return std::nullopt;
     }
     fileio::InputFileBuffer source(input.stream.get());
@@ -71,6 +87,27 @@ std::optional<lines::FieldTable> readImportFile(const leaguedb::FileBuffer& team
             reporter.warning(importName, "and " + std::to_string(fields.warnings.size() - warningsShown) + " more");
     }
     return fields;
+}
+
+// An import that changes nothing, where exportlines.txt was edited after the
+// import file was made: the operator most likely edited the wrong file. Its
+// lines then differ from those of TEAMS.DB, and it is the newer of the two.
+void hintEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
+{
+    const auto exported = fileio::identityOf(std::filesystem::path("exportlines.txt"));
+    const auto imported = fileio::identityOf(std::filesystem::path(importName));
+    if (!exported || !imported || exported->modified <= imported->modified)
+        return;
+    fileio::InputFile input = fileio::openInputFile("exportlines.txt", true);
+    if (!input.stream)
+        return;
+    fileio::InputFileBuffer source(input.stream.get());
+    const std::string text(std::istreambuf_iterator<char>(&source), {});
+    std::ostringstream current;
+    lines::writeLinesText(teams, current);
+    if (source.readError() == 0 && text != current.str())
+        reporter.warning("exportlines.txt",
+                         "was changed after the last export: edit importlines.txt, the file lineimport reads");
 }
 
 // After a real import: how many values of how many teams changed, the first
@@ -141,6 +178,8 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
             return false;
         std::ostream& console = reporter.console();
         lines::writeLinesChanges(loaded, held->teams, console, previewLimit());
+        if (held->teams.bytes == loaded.bytes && !options.quiet)
+            hintEditedExport(loaded, reporter);
         if (held->teams.bytes == loaded.bytes)
             console << "A real run would change nothing and keep no backup.\n";
         else
@@ -153,6 +192,8 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
         return false;
     if (!options.quiet)
         summarizeImport(loaded, held->teams, keptAs, reporter);
+    if (!options.quiet && held->teams.bytes == loaded.bytes)
+        hintEditedExport(loaded, reporter);
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -62,13 +63,26 @@ Snapshot snapshotOf(const fs::path& data)
     return files;
 }
 
-void restore(const Snapshot& files, const fs::path& data)
+// The files' modification times, which the lines programs compare.
+using Times = std::map<std::string, fs::file_time_type>;
+
+Times timesOf(const fs::path& data)
+{
+    Times times;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.is_regular_file())
+            times[fs::relative(entry.path(), data).generic_string()] = entry.last_write_time();
+    return times;
+}
+
+void restore(const Snapshot& files, const Times& times, const fs::path& data)
 {
     fs::remove_all(data);
     fs::create_directories(data);
     for (const auto& [name, content] : files) {
         fs::create_directories((data / name).parent_path());
         writeFile(data / name, content);
+        fs::last_write_time(data / name, times.at(name));
     }
 }
 
@@ -77,8 +91,15 @@ bool isBackup(const std::string& name)
     return name.rfind("backups/", 0) == 0 && isBackupFileName(name.substr(8));
 }
 bool isTemporary(const std::string& name) { return name.find(".tmp-") != std::string::npos; }
+// The copy of an edited exportlines.txt that an export keeps before it replaces it.
+bool isKeptExport(const std::string& name)
+{
+    return !isTemporary(name) && name.rfind("backups/exportlines-", 0) == 0 &&
+           name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+}
 
-// A snapshot with the backups' names set aside: their contents, sorted.
+// A snapshot with the names of the backups (and of kept exports) set aside:
+// their contents, sorted.
 struct Normalised {
     Snapshot files;
     std::vector<std::string> backups;
@@ -89,7 +110,7 @@ Normalised normalised(const Snapshot& snapshot)
 {
     Normalised result;
     for (const auto& [name, content] : snapshot) {
-        if (isBackup(name))
+        if (isBackup(name) || isKeptExport(name))
             result.backups.push_back(content);
         else
             result.files[name] = content;
@@ -153,6 +174,7 @@ public:
         TempFolder folder;
         scenario_.prepare(folder.data());
         before_ = snapshotOf(folder.data());
+        beforeTimes_ = timesOf(folder.data());
         const RunResult first = run(folder, "");
         if (first.exitStatus != 0)
             throw std::runtime_error(scenario_.name + ": the clean run ended with status " +
@@ -175,7 +197,7 @@ public:
     std::vector<Point> points() const
     {
         TempFolder folder;
-        restore(before_, folder.data());
+        restore(before_, beforeTimes_, folder.data());
         const fs::path trace = folder.root() / "trace";
         run(folder, "strace -qq -o '" + trace.string() + "'");
         std::istringstream lines(readFile(trace));
@@ -209,7 +231,7 @@ public:
     std::string check(const Point& point) const
     {
         TempFolder folder;
-        restore(before_, folder.data());
+        restore(before_, beforeTimes_, folder.data());
         const std::string fault = point.kill ? "signal=SIGKILL" : "error=" + errorFor(point.call);
         const RunResult faulted = run(folder, "strace -qq -o /dev/null -e trace=" + point.call + " -e inject=" +
                                                   point.call + ":" + fault + ":when=" +
@@ -247,9 +269,11 @@ public:
                 oldTeamsKept = true;
             if (isBackup(name) && !earlierTeams_.count(content))
                 fail(name + " is no whole earlier TEAMS.DB");
+            if (isKeptExport(name) && (!before_.count("exportlines.txt") || content != before_.at("exportlines.txt")))
+                fail(name + " is not the edited exportlines.txt whole");
             if (!point.kill && isTemporary(name))
                 fail(name + " was left after a handled failure");
-            if (!outputs.count(name) && !isBackup(name) && !isTemporary(name)) {
+            if (!outputs.count(name) && !isBackup(name) && !isKeptExport(name) && !isTemporary(name)) {
                 const auto old = before_.find(name);
                 if (old == before_.end() || old->second != content)
                     fail(name + " is not the operator's file as it was");
@@ -286,6 +310,7 @@ private:
 
     Scenario scenario_;
     Snapshot before_;
+    Times beforeTimes_;
     Normalised clean_;
     Normalised cleanTwice_;
     std::set<std::string> earlierTeams_;
@@ -337,10 +362,13 @@ std::vector<Scenario> scenarios()
              writeFile(data / "gamestats.txt", "last game's box score\n");
              writeFile(data / "gamesummarystats.txt", "last game's summary\n");
          }},
+        // An old export, edited after TEAMS.DB was last written: kept in backups.
         {"lineexport", LINEEXPORT_PROGRAM, {}, "\n",
          [](const fs::path& data) {
              writeLeague(data);
-             writeFile(data / "exportlines.txt", "last export\n");
+             writeFile(data / "exportlines.txt", "last export, edited\n");
+             fs::last_write_time(data / "exportlines.txt",
+                                 fs::last_write_time(data / "TEAMS.DB") + std::chrono::seconds(60));
          }},
         {"lineimport", LINEIMPORT_PROGRAM, {"--quiet"}, "\n", writeLeagueWithTenBackups},
         {"lineimport --undo", LINEIMPORT_PROGRAM, {"--undo"}, "\n", writeLeagueWithTenBackups},

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -59,6 +60,8 @@ protected:
         writeFile(data("gamestats.txt"), oldBoxScore);
         writeFile(data("gamesummarystats.txt"), oldSummary);
         writeFile(data("exportlines.txt"), oldExport);
+        // The last export, written before its run put TEAMS.DB back: no edit of the operator's.
+        fs::last_write_time(data("exportlines.txt"), fs::last_write_time(data("TEAMS.DB")) - std::chrono::minutes(1));
         // An operator's own copy, which no program touches.
         writeFile(data("TEAMS.DB.bak"), "my copy of last season\n");
         std::string text = exportOf(league);

@@ -208,8 +208,9 @@ BackupContent readBackup(const std::filesystem::path& path)
     return content;
 }
 
-bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter)
+bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter, std::string (*notKept)(const std::string& why))
 {
+    const auto backupNotKept = notKept;
     const std::string folder = backupFolder.string();
     std::error_code error;
     // A link to a folder (the backups kept on another disk) is followed; a
@@ -306,6 +307,83 @@ void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& repor
         if (error)
             reporter.problem(backup.path.string(), "an old backup could not be removed: " + fileio::reasonText(error));
     }
+}
+
+namespace {
+
+std::string editedExportNotKept(const std::string& why)
+{
+    return "the edited exportlines.txt could not be kept, so it was left as it is and no export was written: " + why;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8_t> bytes, fileio::Reporter& reporter)
+{
+    if (!prepareBackupFolder(FolderUse::make, reporter, editedExportNotKept))
+        return std::nullopt;
+    // exportlines-NNNN-YYYYMMDD-HHMMSS.txt: numbered, as the backups of TEAMS.DB are, one higher than any before.
+    constexpr std::string_view prefix = "exportlines-";
+    const auto numberOfCopy = [&](const std::string& name) -> std::optional<long long> {
+        const std::size_t dash = name.find('-', prefix.size());
+        if (name.rfind(prefix, 0) != 0 || dash == std::string::npos || dash - prefix.size() > longestNumber ||
+            name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0 ||
+            !allDigits(std::string_view(name).substr(prefix.size(), dash - prefix.size())))
+            return std::nullopt;
+        return numberOf(std::string_view(name).substr(prefix.size(), dash - prefix.size()));
+    };
+    // What a run that ended outright left of its copy goes first.
+    fileio::removeLeftoversIn(backupFolder, [&](const std::filesystem::path& target) {
+        return numberOfCopy(target.filename().string()).has_value();
+    });
+    long long highest = 0;
+    std::optional<std::filesystem::path> same;
+    const std::error_code unread = forEachEntry([&](const std::filesystem::directory_entry& entry) {
+        const auto number = numberOfCopy(entry.path().filename().string());
+        if (!number)
+            return;
+        highest = std::max(highest, *number);
+        // A copy kept already (by a run that ended before its export) is not kept twice.
+        const BackupContent content = readBackup(entry.path());
+        if (!same && content.unreadable == false &&
+            std::equal(content.bytes.begin(), content.bytes.end(), bytes.begin(), bytes.end()))
+            same = entry.path();
+    });
+    if (unread) {
+        reporter.problem(backupFolder.string(),
+                         editedExportNotKept("the folder could not be read whole, so the copy's number is not known: " +
+                                             fileio::reasonText(unread)));
+        return std::nullopt;
+    }
+    if (same)
+        return same;
+    const std::time_t now = std::time(nullptr);
+    const auto nameFor = [&](int attempt) {
+        const std::string name = backupName(highest + 1 + attempt, now).filename().string();
+        return backupFolder / (std::string(prefix) +
+                               name.substr(backupPrefix.size(), name.size() - backupPrefix.size() - backupSuffix.size()) +
+                               ".txt");
+    };
+    fileio::FileReplacement copy(nameFor(0));
+    std::error_code error = copy.create(fileio::ContentMode::binary);
+    if (!error)
+        error = copy.write(bytes);
+    if (!error)
+        error = copy.flush();
+    fileio::Commit commit;
+    if (!error) {
+        commit = copy.commitAsNew(nameFor);
+        if (!commit.replaced)
+            error = commit.error;
+    }
+    if (error) {
+        reporter.problem(backupFolder.string(), editedExportNotKept(fileio::reasonText(error)));
+        return std::nullopt;
+    }
+    if (commit.error)
+        reporter.problem(copy.target().generic_string(), "was kept, but its folder could not be flushed to disk: " +
+                                                              fileio::reasonText(commit.error));
+    return copy.target();
 }
 
 } // namespace lines

@@ -68,13 +68,23 @@ BackupContent readBackup(const std::filesystem::path& path);
 
 bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& reporter);
 
+// The one-line reason a backup cannot be kept, with "nothing was changed".
+std::string backupNotKept(const std::string& why);
+
 // Whether a backup can be kept: "backups" is a folder (made when first
 // needed; a file or a link in its place refuses) and new files can be made in
 // it (or, before it is made, in the data folder). False, with one problem
 // line, when not. FolderUse::make makes a missing folder; FolderUse::check (a
 // preview) makes nothing.
 enum class FolderUse { check, make };
-bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter);
+bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter,
+                         std::string (*notKept)(const std::string& why) = backupNotKept);
+
+// Keeps an exportlines.txt that the operator edited, before an export
+// replaces it, in the folder of backups as exportlines-NNNN-YYYYMMDD-HHMMSS.txt
+// (numbered as the backups of TEAMS.DB are, among its own kind): its name, or
+// nothing with one problem line.
+std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8_t> bytes, fileio::Reporter& reporter);
 
 // The newest whole backup that holds exactly `bytes`, if any: keeping them
 // again makes that one the newest instead of writing a second copy.
@@ -85,8 +95,5 @@ std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t>
 // run just kept) and never a damaged one. One problem line for a backup that
 // could not be removed.
 void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& reporter);
-
-// The one-line reason a backup cannot be kept, with "nothing was changed".
-std::string backupNotKept(const std::string& why);
 
 } // namespace lines

@@ -1,0 +1,143 @@
+// What the lines programs say when the operator most likely edited the wrong
+// file or gave it a doubled ending: the edit is kept, and the run says what
+// to do.
+
+#include "expected.h"
+#include "lines/linesformat.h"
+#include "programrun.h"
+#include "sampleleague/leaguebuilder.h"
+#include "sampleleague/sampleleague.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace sampleleague;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string exportOf(const TeamsFile& teams)
+{
+    std::ostringstream text;
+    lines::writeLinesText(leaguedb::FileBuffer(teams.bytes()), text);
+    return text.str();
+}
+
+class HintsTest : public ::testing::Test {
+protected:
+    void SetUp() override { league.writeTo(folder.data()); }
+
+    fs::path data(const std::string& name) const { return folder.data() / name; }
+
+    // Gives `name` a modification time `seconds` from that of TEAMS.DB.
+    void age(const std::string& name, int seconds) const
+    {
+        fs::last_write_time(data(name), fs::last_write_time(data("TEAMS.DB")) + std::chrono::seconds(seconds));
+    }
+
+    std::vector<std::string> backups() const
+    {
+        std::vector<std::string> names;
+        if (fs::exists(data("backups")))
+            for (const auto& entry : fs::directory_iterator(data("backups")))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TempFolder folder;
+    League league = sampleLeague();
+};
+
+// exportlines.txt edited after the export, and newer than TEAMS.DB: the next
+// export keeps it in backups before it replaces it. Unedited, or older than
+// TEAMS.DB (the game wrote TEAMS.DB since), it is replaced without a word.
+TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
+{
+    TeamsFile edited = league.teams;
+    edited.linesBlockByte(2, 5, 77);
+    const std::string editedText = exportOf(edited);
+    struct Case {
+        const char* name;
+        std::string content;
+        int secondsAfterTeams;
+        bool kept;
+    };
+    for (const Case& c : {Case{"edited, newer", editedText, 60, true}, Case{"unedited, newer", exportOf(league.teams), 60, false},
+                          Case{"edited, older", editedText, -60, false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data("backups"));
+        writeFile(data("exportlines.txt"), c.content);
+        age("exportlines.txt", c.secondsAfterTeams);
+        const std::string before = readFile(data("exportlines.txt"));
+        const RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
+        EXPECT_EQ(readTextFile(data("exportlines.txt")), exportOf(league.teams));
+        const std::vector<std::string> kept = backups();
+        if (!c.kept) {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(result.err, "");
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].rfind("exportlines-0001-", 0), 0u) << kept[0];
+        EXPECT_EQ(readFile(data("backups") / kept[0]), before) << "kept byte for byte";
+        EXPECT_EQ(result.err, "lineexport: exportlines.txt: was edited after the last export; it is kept as backups/" +
+                                  kept[0] +
+                                  ", and the new export replaces it (to import lines, edit importlines.txt, the file "
+                                  "lineimport reads)\n");
+        // A second edited export takes the next number.
+        writeFile(data("exportlines.txt"), editedText + "\n");
+        age("exportlines.txt", 120);
+        ASSERT_EQ(runProgram(LINEEXPORT_PROGRAM, folder, "\n").exitStatus, 0);
+        EXPECT_EQ(backups().size(), 2u);
+    }
+}
+
+// An import that changes nothing while exportlines.txt is newer than
+// importlines.txt and its lines differ from TEAMS.DB's: the edit went into
+// the wrong file. Status 0; a warning, also in the preview.
+TEST_F(HintsTest, UnchangingImportOfAnEditedExportSaysWhichFileToEdit)
+{
+    TeamsFile edited = league.teams;
+    edited.linesBlockByte(2, 5, 77);
+    writeFile(data("importlines.txt"), exportOf(league.teams));
+    writeFile(data("exportlines.txt"), exportOf(edited));
+    age("importlines.txt", 10);
+    age("exportlines.txt", 20);
+    const std::string hint = "lineimport: exportlines.txt: warning: was changed after the last export: edit "
+                             "importlines.txt, the file lineimport reads\n";
+    RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "lineimport: No team's lines changed.\n" + hint);
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"-n"});
+    EXPECT_EQ(result.err, hint);
+    // The import file newer than the export: the operator edited the right one.
+    age("importlines.txt", 30);
+    result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.err, "lineimport: No team's lines changed.\n");
+}
+
+TEST_F(HintsTest, ImportFileWithADoubledEndingIsNamed)
+{
+    for (const char* doubled : {"importlines.txt.txt", "exportlines.txt.txt"}) {
+        SCOPED_TRACE(doubled);
+        fs::remove(data("importlines.txt.txt"));
+        writeFile(data(doubled), exportOf(league.teams));
+        const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
+        EXPECT_EQ(result.err, "lineimport: importlines.txt: cannot be opened: " + notFoundReason() +
+                                  "; TEAMS.DB was left unchanged. " + doubled +
+                                  " stands beside it: its name has the ending .txt twice (Explorer hides endings); "
+                                  "rename it importlines.txt\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        fs::remove(data(doubled));
+    }
+}
+
+} // namespace
