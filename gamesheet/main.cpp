@@ -17,14 +17,10 @@ GSUMMARY.DB, asks "Enter gameid: " and "Enter round: " (one word each), and
 writes gamestats.txt (the box score) and gamesummarystats.txt (the event
 summary), replacing those of the game before. It changes no database file.
 
-Options:
-  -C, --folder FOLDER  work in that data folder instead of the current one
-  FOLDER or FILE       the same, as one argument: the data folder, or a file in
-                       it (TEAMS.DB, say), as a folder dropped on the program
-                       gives it
-  -h, --help           show this text and end
-      --version        show the program's version and end
+)";
 
+// After the option lines, which come from the one table of options.
+constexpr std::string_view usageEnd = R"(
 Exit status: 0 when both reports were written from sound files, 1 when a
 file was missing or damaged or a report could not be written (standard error
 says which), 2 for a command line it does not understand.
@@ -34,7 +30,7 @@ says which), 2 for a command line it does not understand.
 
 LEAGUE_PROGRAM_MAIN
 {
-    return cli::runProgram({.name = "gamesheet", .usage = usage, .offers = {}, .waitsAtItsEnd = false}, cli::argumentsOf(argumentCount, argumentValues),
+    return cli::runProgram({.name = "gamesheet", .usage = usage, .usageEnd = usageEnd, .offers = {}, .waitsAtItsEnd = false}, cli::argumentsOf(argumentCount, argumentValues),
                                 [](const cli::Options&) {
                                     // The answers are read so that a failed read is told from the end of the input.
                                     fileio::ConsoleInputBuffer console(stdin);

@@ -140,18 +140,10 @@ Copy exportlines.txt to importlines.txt, edit it, and run lineimport. To
 edit it in a spreadsheet, open it there with ":" as the separator, edit, save
 it as CSV or text, and copy that file to importlines.txt.
 
-Options:
-      --table          show every team's lines as a table to read them by
-                       (values numbered 1 to 48 as in a line of the file;
-                       41 to 48 are the box score's excluded skater slots),
-                       and write nothing, take no lock, not wait
-  -C, --folder FOLDER  work in that data folder instead of the current one
-  FOLDER or FILE       the same, as one argument: the data folder, or a file in
-                       it (TEAMS.DB, say), as a folder dropped on the program
-                       gives it
-  -h, --help           show this text and end
-      --version        show the program's version and end
+)";
 
+// After the option lines, which come from the one table of options.
+constexpr std::string_view usageEnd = R"(
 Exit status: 0 when the lines were exported, 1 when TEAMS.DB was missing,
 damaged or in use, or a file could not be written (standard error says
 which), 2 for a command line it does not understand.
@@ -162,7 +154,7 @@ which), 2 for a command line it does not understand.
 LEAGUE_PROGRAM_MAIN
 {
     const cli::ProgramDescription program{.name = "lineexport",
-                                               .usage = usage,
+                                               .usage = usage, .usageEnd = usageEnd,
                                                .offers = {.dryRun = false, .undo = false, .quiet = false, .table = true},
                                                .waitsAtItsEnd = true};
     return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues),

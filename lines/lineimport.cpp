@@ -435,30 +435,10 @@ and forth between the last two states; --restore NUMBER goes further), or,
 with the game closed, copy a backup over TEAMS.DB by hand (on Windows copy
 it: a rename fails while TEAMS.DB is there).
 
-Options:
-  -n, --dry-run        show what the import would change, team by team, with
-                       its warnings, and change nothing (no backup, no wait);
-                       it refuses what the import would refuse. It opens
-                       with a line saying that nothing is written and ends
-                       with what a real run would do; on a console it lists
-                       the first 20 changes
-  -q, --quiet          no warnings and no summary of the changes (errors stay)
-      --undo           put back the newest whole backup that differs from
-                       TEAMS.DB, keeping the TEAMS.DB it replaces as a backup
-                       too (so a second --undo goes forward again), and say
-                       what that changed; reads no importlines.txt and does
-                       not wait
-      --restore NUMBER put back that backup (its number, or its file name in
-                       backups) in the same way; with -n, show what it would
-      --backups        list the backups newest first: number, name, time and
-                       how each differs from TEAMS.DB now
-  -C, --folder FOLDER  work in that data folder instead of the current one
-  FOLDER or FILE       the same, as one argument: the data folder, or a file in
-                       it (TEAMS.DB, say), as a folder dropped on the program
-                       gives it
-  -h, --help           show this text and end
-      --version        show the program's version and end
+)";
 
+// After the option lines, which come from the one table of options.
+constexpr std::string_view usageEnd = R"(
 Exit status: 0 when the lines were imported or the backup put back (or,
 with -n, could be), warnings or not; 1 when a file was missing, damaged or
 in use, there was no backup, or TEAMS.DB or its backup could not be written
@@ -470,7 +450,7 @@ in use, there was no backup, or TEAMS.DB or its backup could not be written
 LEAGUE_PROGRAM_MAIN
 {
     const cli::ProgramDescription program{
-        .name = "lineimport", .usage = usage, .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false}, .waitsAtItsEnd = true};
+        .name = "lineimport", .usage = usage, .usageEnd = usageEnd, .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false}, .waitsAtItsEnd = true};
     return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues),
                                 [](const cli::Options& options) {
                                     fileio::Reporter reporter("lineimport", std::cout, std::cerr);

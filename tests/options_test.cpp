@@ -62,10 +62,10 @@ TEST(Options, TableOfCommandLines)
         {{"--", "-odd name"}, false, false, false, false, "", "-odd name", ""},
         {{"--"}, false, false, false, false, "", "", ""},
         {{"-C", "a", "TEAMS.DB"}, false, false, false, false, "a|", "TEAMS.DB", ""},
-        {{"-n"}, false, false, false, false, "", "", "unknown option '-n'"},
+        {{"-n"}, false, false, false, false, "", "", "unknown option '-n': --dry-run is an option of lineimport"},
         {{"-C"}, false, false, false, false, "", "", "option '-C' needs a folder"},
         {{"-x"}, false, false, false, false, "", "", "unknown option '-x'"},
-        {{"--undo"}, true, false, false, false, "", "", "unknown option '--undo'"}, // lineimport's alone
+        {{"--undo"}, true, false, false, false, "", "", "unknown option '--undo': --undo is an option of lineimport"},
         {{"--helpme"}, false, false, false, false, "", "", "unknown option '--helpme'"},
         {{"one", "two"}, false, false, false, false, "", "", "unexpected argument 'two'"},
         {{"--", "one", "--"}, false, false, false, false, "", "", "unexpected argument '--'"},
@@ -89,6 +89,68 @@ TEST(Options, TableOfCommandLines)
         EXPECT_EQ(folders, c.folders);
         EXPECT_EQ(parsed.options.dropped.value_or("").generic_string(), c.dropped);
     }
+}
+
+// Options written as getopt-style tools take them, and another program's
+// option named as such; each case with lineimport's options, or lineexport's.
+TEST(Options, CombinedAttachedAndOtherProgramsOptions)
+{
+    const cli::OfferedOptions lineimport{.dryRun = true, .undo = true, .quiet = true, .table = false};
+    const cli::OfferedOptions lineexport{.dryRun = false, .undo = false, .quiet = false, .table = true};
+    struct Case {
+        std::vector<std::string> words;
+        bool ofLineimport;
+        std::string set; // what the options set, as "n" (dry run), "q", "t" (table), "r=N", "C=FOLDER"
+        std::string usageError;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"-nq"}, true, "nq", ""},
+             {{"-qn"}, true, "nq", ""},
+             {{"-Cleague"}, true, "C=league", ""},
+             {{"-nCleague"}, true, "nC=league", ""},
+             {{"-nC", "league"}, true, "nC=league", ""},
+             {{"--folder=league", "-q"}, true, "qC=league", ""},
+             {{"--restore=3"}, true, "r=3", ""},
+             {{"--restore", "3", "-n"}, true, "nr=3", ""},
+             {{"--table"}, false, "t", ""},
+             {{"-nx"}, true, "", "unknown option '-nx'"},
+             {{"--dry-run=yes"}, true, "", "option '--dry-run' takes no value"},
+             {{"-n"}, false, "", "unknown option '-n': --dry-run is an option of lineimport"},
+             {{"-tq"}, true, "", "unknown option '-tq'"},
+             {{"--table"}, true, "", "unknown option '--table': --table is an option of lineexport"},
+             {{"--restore"}, true, "", "option '--restore' needs a backup's number or file name"},
+             {{"-qC"}, true, "", "option '-C' needs a folder"},
+         }) {
+        std::string shown;
+        for (const std::string& word : c.words)
+            shown += word + " ";
+        SCOPED_TRACE(shown);
+        const cli::ParsedOptions parsed = cli::parseOptions(commandLine(c.words), c.ofLineimport ? lineimport : lineexport);
+        EXPECT_EQ(parsed.usageError, c.usageError);
+        if (!c.usageError.empty())
+            continue;
+        const cli::Options& o = parsed.options;
+        std::string set = std::string(o.dryRun ? "n" : "") + (o.quiet ? "q" : "") + (o.table ? "t" : "");
+        if (o.restore)
+            set += "r=" + cli::argumentText(*o.restore);
+        for (const fs::path& folder : o.folders)
+            set += "C=" + folder.generic_string();
+        EXPECT_EQ(set, c.set);
+    }
+}
+
+// --help's option lines come from the same table: each program lists its own
+// options and those of all three, and no other program's.
+TEST(Options, HelpListsTheOptionsOfTheTable)
+{
+    const std::string lineexport = cli::optionLines({.dryRun = false, .undo = false, .quiet = false, .table = true});
+    EXPECT_NE(lineexport.find("      --table          show every team's lines as a table"), std::string::npos);
+    EXPECT_NE(lineexport.find("  -C, --folder FOLDER  work in that data folder instead of the current one\n"),
+              std::string::npos);
+    EXPECT_EQ(lineexport.find("--dry-run"), std::string::npos);
+    const std::string lineimport = cli::optionLines({.dryRun = true, .undo = true, .quiet = true, .table = false});
+    EXPECT_NE(lineimport.find("      --restore NUMBER put back that backup"), std::string::npos);
+    EXPECT_EQ(lineimport.find("--table"), std::string::npos);
 }
 
 // Where a run waits for Enter before it ends: the program's own run, with its
@@ -117,6 +179,7 @@ TEST(Options, WindowStaysOpenWhereARunFailedInAWindowOfItsOwn)
         const cli::ConsoleWindow window{c.ownWindow, input, output};
         const cli::ProgramDescription program{.name = "tool",
                                               .usage = "",
+                                              .usageEnd = "",
                                               .offers = {.dryRun = true, .undo = false, .quiet = false, .table = false},
                                               .waitsAtItsEnd = c.waitsAtItsEnd};
         const int status = cli::runProgram(program, commandLine(c.words), [&c](const cli::Options&) { return c.stepsStatus; },

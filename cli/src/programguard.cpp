@@ -80,7 +80,7 @@ std::optional<int> answerOptions(const ProgramDescription& program, const Parsed
         return 2;
     }
     if (parsed.options.help) {
-        std::cout << program.usage << std::flush;
+        std::cout << program.usage << "Options:\n" << optionLines(program.offers) << program.usageEnd << std::flush;
         return 0;
     }
     if (parsed.options.version) {

@@ -50,12 +50,18 @@ struct OfferedOptions {
     bool table = false;  // --table
 };
 
-// Reads -h/--help, --version, -C/--folder FOLDER (also --folder=FOLDER;
-// --restore N and --restore=N alike),
-// those that the program offers, and one argument that is no option (after
-// "--", which ends the options, any argument is none). Anything else is a
-// usage error.
+// Reads the options of one table, as getopt-style tools do: -h/--help,
+// --version, -C/--folder FOLDER, and those that the program offers; short
+// options combine (-nq), a value may follow its option (-C league, --folder
+// league) or be attached (-Cleague, --folder=league); and one argument that
+// is no option (after "--", which ends the options, any argument is none).
+// Anything else is a usage error; another program's option is named as such
+// ("--table is an option of lineexport").
 ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOptions offered);
+
+// The option lines of --help for a program that offers `offered`, from the
+// same table: "  -C, --folder FOLDER  work in that data folder ...".
+std::string optionLines(const OfferedOptions& offered);
 
 // An argument as UTF-8 text, for messages.
 std::string argumentText(const Argument& argument);
