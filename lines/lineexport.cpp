@@ -162,8 +162,6 @@ LEAGUE_PROGRAM_MAIN
                                     fileio::Reporter reporter("lineexport", std::cout, std::cerr);
                                     if (options.table)
                                         return showLinesTable(reporter) && !reporter.failed() ? 0 : 1;
-                                    const bool putBack = exportLines(reporter);
-                                    lines::waitForOperator(std::cin);
-                                    return putBack && !reporter.failed() ? 0 : 1;
+                                    return exportLines(reporter) && !reporter.failed() ? 0 : 1;
                                 });
 }

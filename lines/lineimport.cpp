@@ -458,9 +458,6 @@ LEAGUE_PROGRAM_MAIN
                                                           : options.undo || options.restore
                                                               ? putBackupBack(reporter, options)
                                                               : importLines(reporter, options);
-                                    // A preview or an undo, run from a terminal to be read there, does not wait.
-                                    if (!options.skipsTheWait())
-                                        lines::waitForOperator(std::cin);
                                     return imported && !reporter.failed() ? 0 : 1;
                                 });
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -153,26 +154,32 @@ TEST(Options, HelpListsTheOptionsOfTheTable)
     EXPECT_EQ(lineimport.find("--table"), std::string::npos);
 }
 
-// Where a run waits for Enter before it ends: the program's own run, with its
-// console window given, asked each way.
+// Where a run waits for Enter before it ends, decided by the guard alone: a
+// program that waits at its end reads one character however its steps
+// ended, unless its options skip the wait; any other run that failed in a
+// console window of its own keeps the window open.
 TEST(Options, WindowStaysOpenWhereARunFailedInAWindowOfItsOwn)
 {
     struct Case {
         const char* name;
         bool ownWindow;
-        bool waitsAtItsEnd;            // a lines program, which waits anyway
+        bool waitsAtItsEnd; // a lines program
         std::vector<std::string> words;
         int stepsStatus;
-        bool keepsOpen;
+        bool keepsOpen;     // "Press Enter to close this window."
+        bool readsEnter;    // one character read, by either wait
     };
-    for (const Case& c : {Case{"failed, own window", true, false, {}, 1, true},
-                          Case{"usage error, own window", true, false, {"-x"}, 0, true},
-                          Case{"usage error of a program that waits", true, true, {"-x"}, 0, true},
-                          Case{"done, own window", true, false, {}, 0, false},
-                          Case{"failed after its own wait", true, true, {}, 1, false},
-                          Case{"failed preview of a program that waits", true, true, {"-n"}, 1, true},
-                          Case{"failed, from a terminal", false, false, {}, 1, false},
-                          Case{"usage error, from a terminal", false, false, {"-x"}, 0, false}}) {
+    for (const Case& c : {Case{"failed, own window", true, false, {}, 1, true, true},
+                          Case{"usage error, own window", true, false, {"-x"}, 0, true, true},
+                          Case{"usage error of a program that waits", true, true, {"-x"}, 0, true, true},
+                          Case{"done, own window", true, false, {}, 0, false, false},
+                          Case{"done, a program that waits", true, true, {}, 0, false, true},
+                          Case{"failed, a program that waits", true, true, {}, 1, false, true},
+                          Case{"failed preview of a program that waits", true, true, {"-n"}, 1, true, true},
+                          Case{"done preview of a program that waits", true, true, {"-n"}, 0, false, false},
+                          Case{"failed, from a terminal", false, false, {}, 1, false, false},
+                          Case{"failed, a program that waits, from a terminal", false, true, {}, 1, false, true},
+                          Case{"usage error, from a terminal", false, false, {"-x"}, 0, false, false}}) {
         SCOPED_TRACE(c.name);
         std::istringstream input("\nmore");
         std::ostringstream output;
@@ -186,8 +193,60 @@ TEST(Options, WindowStaysOpenWhereARunFailedInAWindowOfItsOwn)
                                            window);
         EXPECT_EQ(status, c.words.empty() || c.words.front() != "-x" ? c.stepsStatus : 2);
         EXPECT_EQ(output.str(), c.keepsOpen ? "Press Enter to close this window.\n" : "");
-        EXPECT_EQ(input.tellg(), c.keepsOpen ? 1 : 0) << "Enter read";
+        EXPECT_EQ(input.tellg(), c.readsEnter ? 1 : 0) << "Enter read";
     }
+}
+
+// Each program's real entry, run as Explorer starts it (a console window of
+// its own), for each exit status: the window stays open for a failure
+// unless the program waited for Enter at its end already.
+TEST(Options, ProgramsInAWindowOfTheirOwnKeepItOpenOnAFailure)
+{
+#ifdef _WIN32
+    _putenv_s("LEAGUETOOLS_TEST_OWN_WINDOW", "1");
+#else
+    ::setenv("LEAGUETOOLS_TEST_OWN_WINDOW", "1", 1);
+#endif
+    const std::string pressEnter = "Press Enter to close this window.\n";
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> words;
+        bool league; // the data folder holds the sample league, else nothing
+        int status;
+        bool keepsOpen;
+    };
+    for (const Case& c : {Case{"gamesheet done", GAMESHEET_PROGRAM, {}, true, 0, false},
+                          Case{"gamesheet failed", GAMESHEET_PROGRAM, {}, false, 1, true},
+                          Case{"gamesheet usage error", GAMESHEET_PROGRAM, {"-x"}, true, 2, true},
+                          Case{"lineexport done", LINEEXPORT_PROGRAM, {}, true, 0, false},
+                          Case{"lineexport failed, after its wait", LINEEXPORT_PROGRAM, {}, false, 1, false},
+                          Case{"lineexport usage error", LINEEXPORT_PROGRAM, {"-x"}, true, 2, true},
+                          Case{"lineexport --table failed", LINEEXPORT_PROGRAM, {"--table"}, false, 1, true},
+                          Case{"lineimport done", LINEIMPORT_PROGRAM, {"-q"}, true, 0, false},
+                          Case{"lineimport failed, after its wait", LINEIMPORT_PROGRAM, {}, false, 1, false},
+                          Case{"lineimport usage error", LINEIMPORT_PROGRAM, {"--table"}, true, 2, true},
+                          Case{"lineimport -n failed", LINEIMPORT_PROGRAM, {"-n"}, false, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.league) {
+            const League league = sampleLeague();
+            league.writeTo(folder.data());
+            std::ostringstream exported;
+            lines::writeLinesText(leaguedb::FileBuffer(league.teams.bytes()), exported);
+            writeFile(folder.data() / "importlines.txt", exported.str());
+        }
+        const RunResult result = runWithArguments(c.program, folder, "12 3\n\n\n", c.words);
+        EXPECT_EQ(result.exitStatus, c.status) << result.err;
+        const bool keptOpen = result.out.size() >= pressEnter.size() &&
+                              result.out.compare(result.out.size() - pressEnter.size(), pressEnter.size(), pressEnter) == 0;
+        EXPECT_EQ(keptOpen, c.keepsOpen) << result.out;
+    }
+#ifdef _WIN32
+    _putenv_s("LEAGUETOOLS_TEST_OWN_WINDOW", "");
+#else
+    ::unsetenv("LEAGUETOOLS_TEST_OWN_WINDOW");
+#endif
 }
 
 class CommandLineTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "fileio/textoutput.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -111,7 +112,14 @@ std::optional<int> answerOptions(const ProgramDescription& program, const Parsed
 
 } // namespace
 
-ConsoleWindow systemConsoleWindow() { return {processesOfThisConsole() == 1, std::cin, std::cout}; }
+// LEAGUETOOLS_TEST_OWN_WINDOW=1 makes a run take its console for a window of
+// its own, so that a test can run a program as Explorer starts it.
+ConsoleWindow systemConsoleWindow()
+{
+    const char* testWindow = std::getenv("LEAGUETOOLS_TEST_OWN_WINDOW");
+    const bool asIfOwn = testWindow && std::string_view(testWindow) == "1";
+    return {asIfOwn || processesOfThisConsole() == 1, std::cin, std::cout};
+}
 
 std::vector<Argument> argumentsOf(int count, Argument::value_type** values)
 {
@@ -132,12 +140,16 @@ int runProgram(const ProgramDescription& program, const std::vector<Argument>& a
         stepsRan = true;
         return steps(parsed.options);
     });
-    // A run that failed, or whose command line was not understood, in a
-    // console window of its own (started from Explorer) keeps the window open
-    // until the operator has read why; one that waited for Enter already, and
-    // every run from a terminal, a script or a pipe, does not.
-    const bool waited = stepsRan && program.waitsAtItsEnd && !parsed.options.skipsTheWait();
-    if ((status == 1 || status == 2) && window.ownWindow && !waited) {
+    // How the run ends is decided here alone. A program that waits at its
+    // end (the lines programs) waits for one character from the operator,
+    // unless its options skip that (a preview, an undo, a table), however
+    // its steps ended. Any other run that failed, or whose command line was
+    // not understood, in a console window of its own (started from
+    // Explorer) keeps the window open until the operator has read why;
+    // every run from a terminal, a script or a pipe ends at once.
+    if (stepsRan && program.waitsAtItsEnd && !parsed.options.skipsTheWait()) {
+        window.input.get();
+    } else if ((status == 1 || status == 2) && window.ownWindow) {
         window.output << "Press Enter to close this window." << std::endl;
         window.input.get();
     }

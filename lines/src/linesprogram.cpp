@@ -497,6 +497,4 @@ bool checkWriteBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backu
     return writeBack(held, asLoaded, backup, reporter, Writing::off, planned);
 }
 
-void waitForOperator(std::istream& input) { input.get(); }
-
 } // namespace lines

@@ -71,7 +71,4 @@ struct PlannedBackup {
 bool checkWriteBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup backup, fileio::Reporter& reporter,
                     PlannedBackup* planned = nullptr);
 
-// Waits for one character (on a console, the Enter key); end of input ends the wait too.
-void waitForOperator(std::istream& input);
-
 } // namespace lines
