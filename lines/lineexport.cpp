@@ -25,9 +25,9 @@ namespace {
 
 // The whole of exportlines.txt, as text (its line ends read as "\n") or byte
 // for byte; nothing, with `why` set, when it cannot be read.
-std::optional<std::string> exportFileContent(bool textMode, std::string& why)
+std::optional<std::string> exportFileContent(fileio::ContentMode mode, std::string& why)
 {
-    fileio::InputFile input = fileio::openInputFile("exportlines.txt", textMode);
+    fileio::InputFile input = fileio::openInputFile("exportlines.txt", mode);
     if (!input.stream) {
         why = fileio::whyNotOpened(input);
         return std::nullopt;
@@ -71,10 +71,10 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
     std::ostringstream current;
     lines::writeLinesText(teams, current);
     std::string why;
-    const auto text = exportFileContent(true, why);
+    const auto text = exportFileContent(fileio::ContentMode::text, why);
     if (text && *text == current.str())
         return true;
-    const auto bytes = text ? exportFileContent(false, why) : std::nullopt;
+    const auto bytes = text ? exportFileContent(fileio::ContentMode::binary, why) : std::nullopt;
     if (!bytes) {
         reporter.problem("exportlines.txt", "is newer than TEAMS.DB, and whether it was edited cannot be told" +
                                                 leftAsItIs + "it " + why);

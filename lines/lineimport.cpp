@@ -49,7 +49,7 @@ std::string doubledEnding(const fileio::InputFile& input)
 // feed); nothing, with one problem line, when it cannot be read.
 std::optional<std::string> readImportText(fileio::Reporter& reporter)
 {
-    fileio::InputFile input = fileio::openInputFile(importName, true);
+    fileio::InputFile input = fileio::openInputFile(importName, fileio::ContentMode::text);
     if (!input.stream) {
         reporter.problem(importName,
                          fileio::whyNotOpened(input) + "; TEAMS.DB was left unchanged" + doubledEnding(input));
@@ -98,7 +98,7 @@ void hintEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& repor
     const auto imported = fileio::identityOf(std::filesystem::path(importName));
     if (!exported || !imported || exported->modified <= imported->modified)
         return;
-    fileio::InputFile input = fileio::openInputFile("exportlines.txt", true);
+    fileio::InputFile input = fileio::openInputFile("exportlines.txt", fileio::ContentMode::text);
     if (!input.stream)
         return;
     fileio::InputFileBuffer source(input.stream.get());

@@ -9,9 +9,9 @@ namespace fileio {
 
 std::string systemReason(int errorNumber) { return reasonText(std::error_code(errorNumber, std::generic_category())); }
 
-InputFile openInputFile(const std::filesystem::path& name, bool textMode)
+InputFile openInputFile(const std::filesystem::path& name, ContentMode mode)
 {
-    InputFile input = platform::openForReading(name, textMode);
+    InputFile input = platform::openForReading(name, mode);
     if (input.stream)
         stopAtStep("reading " + name.filename().string());
     return input;

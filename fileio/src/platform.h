@@ -19,7 +19,7 @@ namespace fileio::platform {
 // Opens `name` for reading without waiting on it (a FIFO without a writer, a
 // device), and takes the open file's identity: the whole of openInputFile but
 // its test step.
-InputFile openForReading(const std::filesystem::path& name, bool textMode);
+InputFile openForReading(const std::filesystem::path& name, ContentMode mode);
 
 // Makes `path`, which must not exist yet, and opens it for writing in `mode`.
 // The open file is marked as held by this run, so that a sweep of leftovers

@@ -389,8 +389,9 @@ bool isDenied(const std::error_code& error)
     return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
 
-InputFile openForReading(const std::filesystem::path& name, bool textMode)
+InputFile openForReading(const std::filesystem::path& name, ContentMode mode)
 {
+    const bool textMode = mode == ContentMode::text;
     InputFile input;
     // Non-blocking, so that a FIFO without a writer does not hold the run.
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -297,8 +297,9 @@ bool isDenied(const std::error_code& error)
     return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
 
-InputFile openForReading(const std::filesystem::path& name, bool textMode)
+InputFile openForReading(const std::filesystem::path& name, ContentMode mode)
 {
+    const bool textMode = mode == ContentMode::text;
     InputFile input;
     // Shared as a C library open shares it: others may go on reading and
     // writing; a program that holds the file without sharing keeps it out.

@@ -1,6 +1,7 @@
 #include "gamesheet/eventsummary.h"
 
 #include "eventlog.h"
+#include "gamesheet/gamesheet.h"
 #include "leaguedb/playername.h"
 #include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
@@ -416,7 +417,7 @@ int gsummary()
 
     const auto inputs =
         leaguedb::inputsOf({{"GSUMMARY.DB", &*eventLog}, {"KEY.DB", &*keys}, {"TEAMS.DB", &*teams}});
-    fileio::TextOutput report("gamesummarystats.txt", "the event summary is lost", reporter, inputs);
+    fileio::TextOutput report(eventSummaryName, "the event summary is lost", reporter, inputs);
     writeEventSummary(*eventLog, *keys, *teams, report.stream(), reporter);
     report.close();
     return reporter.exitStatus();

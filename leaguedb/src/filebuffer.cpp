@@ -149,7 +149,7 @@ void reportNotInDataFolder(const std::filesystem::path& name, const std::error_c
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
                                         std::string_view successLine, fileio::Reporter& reporter)
 {
-    fileio::InputFile input = fileio::openInputFile(name, false);
+    fileio::InputFile input = fileio::openInputFile(name, fileio::ContentMode::binary);
     if (!input.stream) {
         reporter.statusLine(failureLine);
         if (input.notFound)

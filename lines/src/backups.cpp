@@ -182,7 +182,7 @@ std::optional<long long> nextBackupNumber(fileio::Reporter& reporter)
 BackupContent readBackup(const std::filesystem::path& path)
 {
     BackupContent content;
-    fileio::InputFile input = fileio::openInputFile(path, false);
+    fileio::InputFile input = fileio::openInputFile(path, fileio::ContentMode::binary);
     if (!input.stream) {
         content.damage = fileio::whyNotOpened(input);
         // The listing saw a regular file: one the open finds otherwise could not be looked at.

@@ -41,7 +41,7 @@ constexpr const char* inUse = "is in use by another program; close the game and 
 // change by another program, or why TEAMS.DB could not be looked at.
 bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffer& asLoaded, fileio::Reporter& reporter)
 {
-    const fileio::InputFile input = fileio::openInputFile(fileio::finalTarget(teamsName), false);
+    const fileio::InputFile input = fileio::openInputFile(fileio::finalTarget(teamsName), fileio::ContentMode::binary);
     if (!input.stream && !input.notFound) {
         reporter.problem(teamsName, std::string(lastLookFailed) + fileio::whyNotOpened(input, "the game"));
         return false;
@@ -93,13 +93,12 @@ void reportNoNewFile(const std::error_code& refused, fileio::Reporter& reporter)
 // own bytes written over where a new file would lose what it carries.
 enum class Way { replace, inPlace };
 
-// Starts the write-back with its status line: the new content written whole
-// to a new file beside TEAMS.DB, flushed, with TEAMS.DB's access; or, where
-// that cannot keep TEAMS.DB's owner and group or its other links, nothing
-// yet (the content then goes in place at the end). Nothing when it cannot
-// start or the new file cannot be made whole.
-std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement& replacement,
-                                  fileio::Reporter& reporter)
+// Opens the write-back with its status line: TEAMS.DB may be written, and
+// its way: in place for a file of several names (a new file would lose the
+// others), else a new file made beside it. Nothing, with the failure line
+// and one problem line, when it cannot be written.
+std::optional<Way> openWriteBack(const HeldTeams& held, fileio::FileReplacement& replacement,
+                                 fileio::Reporter& reporter)
 {
     if (const std::error_code refused = fileio::checkWritable(teamsName)) {
         reporter.statusLine(writeFailureLine);
@@ -116,6 +115,16 @@ std::optional<Way> startWriteBack(const HeldTeams& held, fileio::FileReplacement
         return std::nullopt;
     }
     reporter.statusLine(writeSuccessLine);
+    return Way::replace;
+}
+
+// Writes the new content whole into the new file made for it, gives it
+// TEAMS.DB's access and flushes it to disk; Way::inPlace after all where the
+// new file cannot keep TEAMS.DB's owner and group. Nothing, with one problem
+// line, when a step fails.
+std::optional<Way> writeNewContent(const HeldTeams& held, fileio::FileReplacement& replacement,
+                                   fileio::Reporter& reporter)
+{
     const std::string leftAsItWas = "; the file was left as it was: ";
     if (const std::error_code error = replacement.write(held.teams.bytes)) {
         reporter.problem(teamsName, "the new content could not be written" + leftAsItWas + fileio::reasonText(error));
@@ -444,7 +453,9 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
             });
     }
     fileio::FileReplacement replacement(teamsName);
-    const auto way = on ? startWriteBack(held, replacement, reporter) : lookAheadAtWriteBack(held, reporter);
+    std::optional<Way> way = on ? openWriteBack(held, replacement, reporter) : lookAheadAtWriteBack(held, reporter);
+    if (on && way == Way::replace)
+        way = writeNewContent(held, replacement, reporter);
     bool written = way.has_value();
     std::optional<KeptBackup> backupFile;
     if (written && keepsBackup) {

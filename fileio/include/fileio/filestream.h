@@ -9,6 +9,10 @@
 
 namespace fileio {
 
+// How a file's content is read or written: byte for byte, or as a text in
+// which the platform's line end (CR LF on Windows) stands for "\n".
+enum class ContentMode { binary, text };
+
 struct StreamCloser {
     void operator()(std::FILE* stream) const { std::fclose(stream); }
 };

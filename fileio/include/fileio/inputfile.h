@@ -23,10 +23,10 @@ struct InputFile {
     std::error_code error;                 // why it could not be opened
 };
 
-// Opens `name` for reading, in binary mode or, with `textMode`, as a text file
-// (where the platform's line ends read as "\n"), and takes its identity. The
+// Opens `name` for reading, byte for byte or as a text file (where the
+// platform's line ends read as "\n"), and takes its identity. The
 // test step "reading NAME" comes after that, before any byte is read.
-InputFile openInputFile(const std::filesystem::path& name, bool textMode);
+InputFile openInputFile(const std::filesystem::path& name, ContentMode mode);
 
 // Why an input that did not open was not opened, for its problem line after
 // the file's name: "is not a regular file", or "cannot be opened: REASON"

@@ -64,6 +64,8 @@
 //
 // What to check, when to give up and what to print is the caller's policy.
 
+#include "fileio/filestream.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -75,9 +77,6 @@
 
 namespace fileio {
 
-// How the new content is written: byte for byte, or as a text in which every
-// "\n" reaches the file as the platform's line end (CR LF on Windows).
-enum class ContentMode { binary, text };
 
 // Where a name ends once its links are followed: the file that a write through
 // the name reaches, which need not exist yet (a dangling link points where a

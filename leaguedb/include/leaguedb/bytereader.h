@@ -112,15 +112,8 @@ std::optional<FixedRecord<Length>> ByteReader::fixedRecord(std::size_t offset) c
     return FixedRecord<Length>(bytes_.subspan(offset).template first<Length>());
 }
 
-// The first read of a record that did not fit: where in the file it began and
-// how many bytes it needed (for a text without its NUL byte: the bytes left).
-struct ReadFailure {
-    std::size_t offset = 0;
-    std::size_t length = 0;
-};
-
 // Reads one record of a loaded file by the record's own field offsets, and
-// keeps the first read that did not fit, so that a caller reads a whole record
+// keeps whether a read did not fit, so that a caller reads a whole record
 // and then checks and reports once. Every read still gives nothing when it does
 // not fit; once one has failed, the later ones give nothing too: a record is
 // taken whole or not at all.
@@ -136,16 +129,11 @@ public:
     {
     }
 
-    std::optional<std::uint8_t> u8(std::size_t field) { return keep(record_.u8(field), field, 1); }
-    std::optional<std::uint16_t> u16le(std::size_t field) { return keep(record_.u16le(field), field, 2); }
-    std::optional<std::string_view> nulEndedView(std::size_t field)
-    {
-        const std::size_t left = field < record_.size() ? record_.size() - field : 0;
-        return keep(record_.nulEndedView(field), field, left);
-    }
+    std::optional<std::uint8_t> u8(std::size_t field) { return keep(record_.u8(field)); }
+    std::optional<std::uint16_t> u16le(std::size_t field) { return keep(record_.u16le(field)); }
+    std::optional<std::string_view> nulEndedView(std::size_t field) { return keep(record_.nulEndedView(field)); }
 
-    bool failed() const { return failure_.has_value(); }
-    const std::optional<ReadFailure>& failure() const { return failure_; }
+    bool failed() const { return failed_; }
 
     std::size_t start() const { return start_; }
     std::size_t size() const { return size_; }
@@ -160,12 +148,11 @@ private:
     }
 
     template <class T>
-    std::optional<T> keep(std::optional<T> value, std::size_t field, std::size_t length)
+    std::optional<T> keep(std::optional<T> value)
     {
-        if (failure_)
+        if (failed_)
             return std::nullopt;
-        if (!value)
-            failure_ = ReadFailure{start_ + field, length};
+        failed_ = !value;
         return value;
     }
 
@@ -173,7 +160,7 @@ private:
     std::size_t size_ = 0;
     std::size_t fileSize_ = 0;
     ByteReader record_;
-    std::optional<ReadFailure> failure_;
+    bool failed_ = false;
 };
 
 } // namespace leaguedb
