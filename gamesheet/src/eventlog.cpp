@@ -3,42 +3,14 @@
 #include "leaguedb/problems.h"
 #include "leaguedb/teamdb.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 namespace gamesheet {
 
 namespace {
 
-// Decodes the event `record` holds into `event`; false when a byte it needs
-// lies beyond the end of the file.
-bool decodeEvent(EventKind kind, leaguedb::RecordReader& record, GameEvent& event)
-{
-    const EventShape shape = shapeOf(kind);
-    const auto side = record.u8(eventSideOffset);
-    const auto slot = record.u8(eventPlayerSlotOffset);
-    const auto code = record.u8(shape.codeOffset);
-    for (std::size_t i = 0; i < shape.numberCount; ++i)
-        event.numbers[i] = record.u8(shape.numbersOffset + i).value_or(0);
-    const auto first = kind == EventKind::goal ? record.u8(goalFirstAssistOffset) : noAssist;
-    const auto second = kind == EventKind::goal ? record.u8(goalSecondAssistOffset) : noAssist;
-    if (record.failed())
-        return false;
-    event.kind = kind;
-    event.side = *side;
-    event.playerSlot = *slot;
-    event.code = *code;
-    event.numberCount = shape.numberCount;
-    event.firstAssist.reset();
-    event.secondAssist.reset();
-    if (*first != noAssist) {
-        event.firstAssist = *first;
-        if (*second != noAssist)
-            event.secondAssist = *second;
-    }
-    return true;
-}
-
-// The team index of the header's byte, when it names one of the 26 teams.
 std::optional<int> teamIndex(std::uint8_t index, const char* which, fileio::Reporter* reporter)
 {
     if (leaguedb::isTeamIndex(index))
@@ -86,8 +58,8 @@ void GameEventLog::reportBadKind(fileio::Reporter& reporter) { reporter.console(
 
 bool GameEventLog::eventCutByTheEndAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const
 {
-    leaguedb::RecordReader record(log_, offset, eventRecordSize);
-    const auto kindByte = record.u8(eventKindOffset);
+    const std::size_t there = offset < log_.size() ? log_.size() - offset : 0;
+    const auto kindByte = log_.u8(offset + eventKindOffset);
     if (!kindByte || *kindByte == static_cast<std::uint8_t>(EventKind::leftOut))
         return false;
     if (*kindByte < static_cast<std::uint8_t>(EventKind::goal) ||
@@ -96,11 +68,28 @@ bool GameEventLog::eventCutByTheEndAt(std::size_t offset, fileio::Reporter& repo
         return false;
     }
     const auto kind = static_cast<EventKind>(*kindByte);
-    if (!decodeEvent(kind, record, event)) {
+    if (there < bytesNeeded(kind)) {
         leaguedb::reportCutShort(reporter, "GSUMMARY.DB",
                                  std::string("the ") + eventKindName(kind) + " at offset " + std::to_string(offset),
-                                 record, "it is left out of the summary");
+                                 leaguedb::RecordReader(log_, offset, eventRecordSize), "it is left out of the summary");
         return false;
+    }
+    // Every byte the event needs is there: it is decoded as a whole one, from
+    // a copy whose bytes beyond the file's end (which no field reads) are 0.
+    std::array<std::uint8_t, eventRecordSize> whole{};
+    for (std::size_t i = 0; i < there; ++i)
+        whole[i] = *log_.u8(offset + i);
+    const EventRecord record{std::span<const std::uint8_t, eventRecordSize>(whole)};
+    switch (kind) {
+    case EventKind::goal:
+        decodeWholeEvent<EventKind::goal>(record, event);
+        break;
+    case EventKind::penalty:
+        decodeWholeEvent<EventKind::penalty>(record, event);
+        break;
+    default:
+        decodeWholeEvent<EventKind::injury>(record, event);
+        break;
     }
     event.offset = offset;
     return true;

@@ -4,6 +4,7 @@
 #include "leaguedb/filebuffer.h"
 #include "fileio/reporter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,17 @@ constexpr bool fitsEventRecord(EventShape shape)
     return shape.numberCount <= mostEventNumbers && shape.numbersOffset + shape.numberCount <= eventRecordSize;
 }
 static_assert(fitsEventRecord(goalShape) && fitsEventRecord(penaltyShape) && fitsEventRecord(injuryShape));
+
+// How many of an event's bytes its kind reads: through its last field. The
+// last event of the log may lack the bytes after that.
+constexpr std::size_t bytesNeeded(EventKind kind)
+{
+    const EventShape shape = shapeOf(kind);
+    std::size_t needed = std::max({eventPlayerSlotOffset + 1, shape.codeOffset + 1, shape.numbersOffset + shape.numberCount});
+    if (kind == EventKind::goal)
+        needed = std::max(needed, goalSecondAssistOffset + 1);
+    return needed;
+}
 
 inline constexpr std::uint8_t noAssist = 255;
 inline constexpr std::uint8_t homeSide = 0;
