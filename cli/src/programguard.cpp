@@ -1,6 +1,7 @@
 #include "cli/programguard.h"
 
 #include "fileio/filestream.h"
+#include "fileio/system.h"
 #include "fileio/replacement.h"
 #include "fileio/textoutput.h"
 
@@ -13,9 +14,6 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace cli {
 
@@ -46,16 +44,6 @@ int runGuarded(std::string_view program, const std::function<int()>& steps)
 }
 
 namespace {
-
-unsigned processesOfThisConsole()
-{
-#ifdef _WIN32
-    DWORD processes[2];
-    return static_cast<unsigned>(GetConsoleProcessList(processes, 2));
-#else
-    return 0; // a terminal's window is the terminal's own
-#endif
-}
 
 // Enters `folder` for the run; one line and false when it cannot be entered.
 bool enterFolder(const ProgramDescription& program, const std::filesystem::path& folder)
@@ -118,7 +106,7 @@ ConsoleWindow systemConsoleWindow()
 {
     const char* testWindow = std::getenv("LEAGUETOOLS_TEST_OWN_WINDOW");
     const bool asIfOwn = testWindow && std::string_view(testWindow) == "1";
-    return {asIfOwn || processesOfThisConsole() == 1, std::cin, std::cout};
+    return {asIfOwn || fileio::processesOfThisConsole() == 1, std::cin, std::cout};
 }
 
 std::vector<Argument> argumentsOf(int count, Argument::value_type** values)

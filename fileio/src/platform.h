@@ -4,10 +4,12 @@
 // header: posix.cpp and windows.cpp.
 
 #include "fileio/fileidentity.h"
+#include "fileio/filelock.h"
 #include "fileio/inputfile.h"
 #include "fileio/replacement.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -20,6 +22,19 @@ namespace fileio::platform {
 // device), and takes the open file's identity: the whole of openInputFile but
 // its test step.
 InputFile openForReading(const std::filesystem::path& name, ContentMode mode);
+
+// The lock of FileLock: the file opened for reading without waiting on it,
+// as a descriptor or a handle (FileLock::noHandle when it cannot be opened,
+// with the reason in `error` and whether nothing stands there); one try at
+// its exclusive lock; whether `path` still names that file; its closing,
+// which drops the lock.
+std::intptr_t openToLock(const std::filesystem::path& path, std::error_code& error, bool& notFound);
+bool tryLock(std::intptr_t handle);
+bool nameLeadsTo(const std::filesystem::path& path, std::intptr_t handle);
+void closeLock(std::intptr_t handle);
+// Windows replaces no file that any handle holds open, the lock's own
+// included: the lock is let go just before the replace there.
+extern const bool replaceNeedsTheLockReleased;
 
 // Makes `path`, which must not exist yet, and opens it for writing in `mode`.
 // The open file is marked as held by this run, so that a sweep of leftovers

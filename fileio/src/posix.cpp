@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include "fileio/filestream.h"
+#include "fileio/system.h"
 #include "fileio/teststep.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include <stdio.h> // renameat2
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -62,6 +65,31 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 bool isConsole(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 std::string reasonText(const std::error_code& error) { return error.message(); }
+
+unsigned processesOfThisConsole() { return 0; }
+
+std::tm localTime(std::time_t when)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}
+
+void adviseLargePages(void* start, std::size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    // Only the 2 MiB pages that the buffer holds whole.
+    constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (at + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t end = (at + size) & ~(largePage - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)size;
+#endif
+}
 
 void stopAtStep(std::string_view step)
 {
@@ -383,6 +411,31 @@ std::error_code checkCanCreateIn(const std::filesystem::path& folder)
 }
 
 bool isInUse(const std::error_code&) { return false; }
+
+std::intptr_t openToLock(const std::filesystem::path& path, std::error_code& error, bool& notFound)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = lastError();
+        notFound = errno == ENOENT;
+        return FileLock::noHandle;
+    }
+    return descriptor;
+}
+
+bool tryLock(std::intptr_t handle) { return ::flock(static_cast<int>(handle), LOCK_EX | LOCK_NB) == 0; }
+
+bool nameLeadsTo(const std::filesystem::path& path, std::intptr_t handle)
+{
+    struct stat locked {};
+    struct stat named {};
+    return ::fstat(static_cast<int>(handle), &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+}
+
+void closeLock(std::intptr_t handle) { ::close(static_cast<int>(handle)); }
+
+const bool replaceNeedsTheLockReleased = false;
 
 bool isDenied(const std::error_code& error)
 {

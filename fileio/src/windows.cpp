@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include "fileio/filestream.h"
+#include "fileio/system.h"
 #include "fileio/teststep.h"
 
 #include <cerrno>
@@ -71,6 +72,21 @@ bool isConsole(std::FILE* stream)
 }
 
 void stopAtStep(std::string_view) {}
+
+unsigned processesOfThisConsole()
+{
+    DWORD processes[2];
+    return static_cast<unsigned>(GetConsoleProcessList(processes, 2));
+}
+
+std::tm localTime(std::time_t when)
+{
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
+
+void adviseLargePages(void*, std::size_t) {}
 
 std::string reasonText(const std::error_code& error)
 {
@@ -289,6 +305,59 @@ std::error_code checkWritable(const std::filesystem::path& name)
 }
 
 std::error_code checkCanCreateIn(const std::filesystem::path&) { return {}; }
+
+namespace {
+
+// The locked range: one byte at the far end of what a file can hold, so that
+// reading the file is never blocked.
+constexpr DWORD lockOffsetHigh = 0x7FFFFFFF;
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+} // namespace
+
+std::intptr_t openToLock(const std::filesystem::path& path, std::error_code& error, bool& notFound)
+{
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        error = std::error_code(static_cast<int>(reason), std::system_category());
+        notFound = reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
+        return FileLock::noHandle;
+    }
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+bool tryLock(std::intptr_t handle)
+{
+    OVERLAPPED place{};
+    place.OffsetHigh = lockOffsetHigh;
+    return LockFileEx(handleOf(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place) != 0;
+}
+
+// The same volume and the same file number on it.
+bool nameLeadsTo(const std::filesystem::path& path, std::intptr_t handle)
+{
+    HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION lockedFile{};
+    BY_HANDLE_FILE_INFORMATION namedFile{};
+    const bool same = GetFileInformationByHandle(handleOf(handle), &lockedFile) &&
+                      GetFileInformationByHandle(named, &namedFile) &&
+                      lockedFile.dwVolumeSerialNumber == namedFile.dwVolumeSerialNumber &&
+                      lockedFile.nFileIndexHigh == namedFile.nFileIndexHigh &&
+                      lockedFile.nFileIndexLow == namedFile.nFileIndexLow;
+    CloseHandle(named);
+    return same;
+}
+
+void closeLock(std::intptr_t handle) { CloseHandle(handleOf(handle)); }
+
+const bool replaceNeedsTheLockReleased = true;
 
 bool isDenied(const std::error_code& error)
 {

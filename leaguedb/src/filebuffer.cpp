@@ -3,6 +3,7 @@
 #include "fileio/inputfile.h"
 
 #include "fileio/filestream.h"
+#include "fileio/system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,9 +13,6 @@
 #include <new>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
 
 namespace leaguedb {
 
@@ -66,23 +64,6 @@ std::int32_t getFileSize(std::FILE* stream)
 
 namespace {
 
-// A long event log is loaded into fresh memory, and on Linux each 4 KiB page
-// of it costs a fault as the read fills it; asking for 2 MiB pages where the
-// buffer holds whole ones makes that a few faults (gamesheet loads the log
-// twice). Only advice: where it is not taken, nothing changes.
-void adviseLargePages(ByteVector& bytes)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const std::uintptr_t first = (start + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t end = (start + bytes.size()) & ~(largePage - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)bytes;
-#endif
-}
 
 } // namespace
 
@@ -107,7 +88,8 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
         reporter.problem(name.string(), "not enough memory to load its " + std::to_string(size) + " bytes");
         return std::nullopt;
     }
-    adviseLargePages(buffer.bytes);
+    // A long event log is loaded into fresh memory, and gamesheet loads it twice.
+    fileio::adviseLargePages(buffer.bytes.data(), buffer.bytes.size());
     buffer.size = size;
     // One read call for the whole file, and its count is checked: a file that
     // gives fewer bytes than its size is not taken as whole.
@@ -126,11 +108,7 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
 
 // On Windows most operators start the programs from Explorer, where a folder
 // dropped on a program is its data folder.
-#ifdef _WIN32
-constexpr const char* droppedFolderHint = "drop that folder on the program, or ";
-#else
-constexpr const char* droppedFolderHint = "";
-#endif
+constexpr const char* droppedFolderHint = fileio::onWindows ? "drop that folder on the program, or " : "";
 
 // Where the program looked and what to do, once a run: a file that is not
 // there most often means the program runs in another folder than the game's.

@@ -1,6 +1,7 @@
 #include "lines/backups.h"
 
 #include "fileio/inputfile.h"
+#include "fileio/system.h"
 #include "fileio/replacement.h"
 #include "leaguedb/teamdb.h"
 
@@ -147,12 +148,7 @@ std::vector<BackupFile> listBackups(fileio::Reporter& reporter)
 
 std::filesystem::path backupName(long long number, std::time_t now)
 {
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = fileio::localTime(now);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string digits = std::to_string(number);

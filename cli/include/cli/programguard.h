@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "fileio/system.h" // LEAGUE_PROGRAM_MAIN
 
 #include <functional>
 #include <istream>
@@ -51,11 +52,3 @@ int runProgram(const ProgramDescription& program, const std::vector<Argument>& a
 std::vector<Argument> argumentsOf(int count, Argument::value_type** values);
 
 } // namespace cli
-
-// The programs' entry point: on Windows the command line arrives in UTF-16
-// (wmain), so that a folder name outside the ANSI code page arrives whole.
-#ifdef _WIN32
-#define LEAGUE_PROGRAM_MAIN int wmain(int argumentCount, wchar_t** argumentValues)
-#else
-#define LEAGUE_PROGRAM_MAIN int main(int argumentCount, char** argumentValues)
-#endif

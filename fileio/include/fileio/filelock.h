@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -39,13 +40,12 @@ public:
     // included (Windows); elsewhere the lock stays until release().
     void releaseBeforeReplace();
 
+    // No file held: the value of neither a descriptor nor a handle.
+    static constexpr std::intptr_t noHandle = -1;
+
 private:
     std::error_code openError_;
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int descriptor_ = -1;
-#endif
+    std::intptr_t handle_ = noHandle; // the locked file: a descriptor, or on Windows a handle
 };
 
 } // namespace fileio
