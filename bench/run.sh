@@ -4,10 +4,13 @@
 # writes as much to disk, and the event summary writer in process.
 # Prints a table; bench/README.md records a run and the machine it ran on.
 #
-#   bench/run.sh            (from the project's root; needs GNU time)
+#   bench/run.sh            (from the project's root; needs GNU time and Google
+#                            Benchmark: Debian packages time and libbenchmark-dev)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x /usr/bin/time ] || { echo "bench/run.sh needs GNU time (Debian package: time)" >&2; exit 1; }
+[ -f /usr/include/benchmark/benchmark.h ] ||
+  { echo "bench/run.sh needs Google Benchmark (Debian package: libbenchmark-dev)" >&2; exit 1; }
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
