@@ -84,7 +84,7 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
         std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), reporter);
     if (!kept)
         return false;
-    reporter.notice("exportlines.txt", "was edited after the last export; it is kept as " + kept->generic_string() +
+    reporter.notice("exportlines.txt", "was edited after the last export; it is kept as " + fileio::shownPath(*kept) +
                                            ", and the new export replaces it (to import lines, edit importlines.txt, "
                                            "the file lineimport reads)");
     return true;

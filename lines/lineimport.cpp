@@ -127,7 +127,7 @@ void summarizeImport(const leaguedb::FileBuffer& before, const leaguedb::FileBuf
     text << (changes.size() == 1 ? "1 value" : std::to_string(changes.size()) + " values") << " of "
          << (teams == 1 ? "1 team" : std::to_string(teams) + " teams") << " changed";
     if (!keptAs.empty())
-        text << "; the TEAMS.DB they replaced is kept as " << keptAs.generic_string();
+        text << "; the TEAMS.DB they replaced is kept as " << fileio::shownPath(keptAs);
     text << ":\n";
     lines::writeChanges(changes, before, text, "  ", changesShown);
     reporter.summary(text.str());
@@ -151,8 +151,8 @@ void announcePreview(std::string_view what, std::ostream& console)
 std::string wouldKeep(const lines::PlannedBackup& planned)
 {
     if (planned.reused.empty())
-        return planned.name.generic_string();
-    return planned.name.generic_string() + " (" + planned.reused.generic_string() +
+        return fileio::shownPath(planned.name);
+    return fileio::shownPath(planned.name) + " (" + fileio::shownPath(planned.reused) +
            ", which holds the same bytes, renamed)";
 }
 
@@ -230,12 +230,12 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiff
         lines::BackupContent content = lines::readBackup(backup.path);
         if (content.unreadable) {
             // It may be whole: going on would put back an older one than the operator wants.
-            reporter.problem(backup.path.generic_string(),
+            reporter.problem(fileio::shownPath(backup.path),
                              content.damage + "; nothing was changed (lineimport --restore NUMBER puts back another)");
             return std::nullopt;
         }
         if (!content.damage.empty()) {
-            reporter.warning(backup.path.generic_string(), content.damage + "; this damaged backup was passed over");
+            reporter.warning(fileio::shownPath(backup.path), content.damage + "; this damaged backup was passed over");
             continue;
         }
         if (!std::equal(content.bytes.begin(), content.bytes.end(), teams.bytes.begin(), teams.bytes.end()))
@@ -274,11 +274,11 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> namedBackup(co
     }
     lines::BackupContent content = lines::readBackup(found->path);
     if (content.bytes.empty() && !content.damage.empty()) {
-        reporter.problem(found->path.generic_string(), content.damage + "; nothing was changed");
+        reporter.problem(fileio::shownPath(found->path), content.damage + "; nothing was changed");
         return std::nullopt;
     }
     if (!content.damage.empty())
-        reporter.warning(found->path.generic_string(), content.damage + "; it is put back as you asked");
+        reporter.warning(fileio::shownPath(found->path), content.damage + "; it is put back as you asked");
     return std::pair{*found, std::move(content)};
 }
 
@@ -307,12 +307,12 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
         lines::PlannedBackup planned;
         if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter, &planned))
             return false;
-        console << "Would put back " << newest.generic_string() << ":\n";
+        console << "Would put back " << fileio::shownPath(newest) << ":\n";
         if (held->missing)
             console << "There is no TEAMS.DB: the backup would become TEAMS.DB.\n";
         else
             describeRestore(current, held->teams, console, previewLimit());
-        console << "A real run would put back " << newest.generic_string();
+        console << "A real run would put back " << fileio::shownPath(newest);
         if (held->missing)
             console << " as a new TEAMS.DB; there is none to keep.\n";
         else if (held->teams.bytes == current.bytes)
@@ -324,9 +324,9 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     std::filesystem::path keptAs;
     if (!lines::putTeamsBack(*held, current, lines::Backup::keep, reporter, &keptAs))
         return false;
-    console << "Put back " << newest.generic_string();
+    console << "Put back " << fileio::shownPath(newest);
     if (!keptAs.empty())
-        console << "; the TEAMS.DB it replaced is kept as " << keptAs.generic_string();
+        console << "; the TEAMS.DB it replaced is kept as " << fileio::shownPath(keptAs);
     console << ":\n";
     if (held->missing)
         console << "There was no TEAMS.DB: the backup is TEAMS.DB now.\n";
@@ -388,7 +388,7 @@ bool listTheBackups(fileio::Reporter& reporter)
                 << backup.path.filename().string() << "  " << when << "  "
                 << differenceFrom(*held, content) << '\n';
         if (content.unreadable)
-            reporter.problem(backup.path.generic_string(), content.damage);
+            reporter.problem(fileio::shownPath(backup.path), content.damage);
     }
     console << "lineimport --restore NUMBER puts one back (one without a number: by its name);\n"
                "lineimport --undo puts back the newest that differs.\n";

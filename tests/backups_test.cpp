@@ -112,7 +112,7 @@ TEST_F(BackupsTest, ImportKeepsTheFileItReplacesWithItsMode)
     EXPECT_EQ(teams(), teamsWith(9));
     ASSERT_EQ(backups().size(), 1u);
     // What changed, and where the file it replaced went.
-    EXPECT_EQ(result.err, "lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as backups/" +
+    EXPECT_EQ(result.err, "lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as " + shown("backups/") +
                               backups().front() + ":\n  ALD: value 1: 0 -> 9\n");
     EXPECT_TRUE(isBackupName(backups().front())) << backups().front();
     EXPECT_EQ(backupContents(), std::vector<std::string>{original});
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BackupsTest, UndoSaysWhatItPutBackAndWhatThatChanged)
 {
     ASSERT_EQ(import(9).exitStatus, 0);
-    const std::string restored = "backups/" + backups().front();
+    const std::string restored = shown("backups/") + backups().front();
     // The game changes one byte of its own data since then.
     std::string played = teams();
     played.at(3) = static_cast<char>(played.at(3) + 1);
@@ -189,7 +189,7 @@ TEST_F(BackupsTest, UndoSaysWhatItPutBackAndWhatThatChanged)
     const RunResult result = undo();
     ASSERT_EQ(backups().size(), 2u);
     EXPECT_EQ(result.out, linesReadLine + linesWriteLine + "Put back " + restored +
-                              "; the TEAMS.DB it replaced is kept as backups/" + backups().back() + ":\n" + changes);
+                              "; the TEAMS.DB it replaced is kept as " + shown("backups/") + backups().back() + ":\n" + changes);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(teams(), original);
@@ -241,7 +241,7 @@ TEST_F(BackupsTest, TeamsThatIsOneOfItsBackupsIsRefused)
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
         const RunResult result = import(9, arguments);
         EXPECT_EQ(result.out, (arguments.empty() ? "" : importPreviewLine) + linesReadLine);
-        EXPECT_EQ(result.err, "lineimport: backups/TEAMS-20260101-120000.DB: is the same file as TEAMS.DB; nothing "
+        EXPECT_EQ(result.err, "lineimport: " + shown("backups/TEAMS-20260101-120000.DB") + ": is the same file as TEAMS.DB; nothing "
                               "was written\n");
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(readFile(data("backups") / "TEAMS-20260101-120000.DB"), original);
@@ -373,12 +373,12 @@ TEST_F(BackupsTest, DamagedBackupIsPassedOver)
     const std::string damaged = "TEAMS-0003-20991231-235959.DB";
     writeFile(data("backups") / damaged, teamsWith(5).substr(0, 100));
     const RunResult result = undo();
-    EXPECT_EQ(result.err, "lineimport: backups/" + damaged +
+    EXPECT_EQ(result.err, "lineimport: " + shown("backups/") + damaged +
                               ": warning: is 100 bytes long; the 26 team records need 19344; this damaged backup was "
                               "passed over\n");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(teams(), teamsWith(9));
-    EXPECT_NE(result.out.find("Put back backups/TEAMS-0002-"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Put back " + shown("backups/TEAMS-0002-")), std::string::npos) << result.out;
     EXPECT_EQ(backups().back().substr(0, 11), "TEAMS-0004-");
     for (int value = 10; value <= 21; ++value)
         ASSERT_EQ(import(value).exitStatus, 0);
@@ -408,9 +408,9 @@ TEST_F(BackupsTest, RestoreByNumberAndByName)
     EXPECT_EQ(backupContents(), (std::vector<std::string>{original, teamsWith(1), teamsWith(2), teamsWith(3)}));
     // The undo's preview names the backup it would reuse: TEAMS.DB as it is now is kept already, as number 1.
     result = undo({"-n"});
-    EXPECT_NE(result.out.find("and keep the TEAMS.DB it replaces as backups/TEAMS-0005-"), std::string::npos)
+    EXPECT_NE(result.out.find("and keep the TEAMS.DB it replaces as " + shown("backups/TEAMS-0005-")), std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("(backups/" + backups().front() + ", which holds the same bytes, renamed).\n"),
+    EXPECT_NE(result.out.find("(" + shown("backups/") + backups().front() + ", which holds the same bytes, renamed).\n"),
               std::string::npos)
         << result.out;
     const std::string second = backups().at(2); // TEAMS-0003-…: the TEAMS.DB the third import replaced
@@ -505,7 +505,7 @@ TEST_F(BackupsTest, DoubleClickFilesRunInTheirFolder)
     EXPECT_EQ(teams(), teamsWith(9));
 
     result = runProgram(data("undo-last-import.cmd"), folder, "Y\n");
-    EXPECT_NE(result.out.find("Put back backups/"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Put back " + shown("backups/")), std::string::npos) << result.out;
     EXPECT_EQ(teams(), original);
 
     result = runProgram(data("list-backups.cmd"), folder, "\n");
@@ -632,7 +632,7 @@ TEST_F(BackupsTest, UnreadableBackupStopsTheUndo)
     const std::string newest = backups().back();
     fs::permissions(data("backups") / newest, fs::perms::none);
     const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "", "", asUser, {"--undo"});
-    EXPECT_EQ(result.err, "lineimport: backups/" + newest + ": cannot be opened: " +
+    EXPECT_EQ(result.err, "lineimport: " + shown("backups/") + newest + ": cannot be opened: " +
                               reason(std::errc::permission_denied) +
                               "; the user running the program may not read it; nothing was changed (lineimport --restore NUMBER puts back another)\n");
     EXPECT_EQ(result.exitStatus, 1);

@@ -88,7 +88,7 @@ TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].rfind("exportlines-0001-", 0), 0u) << kept[0];
         EXPECT_EQ(readFile(data("backups") / kept[0]), before) << "kept byte for byte";
-        EXPECT_EQ(result.err, "lineexport: exportlines.txt: was edited after the last export; it is kept as backups/" +
+        EXPECT_EQ(result.err, "lineexport: exportlines.txt: was edited after the last export; it is kept as " + shown("backups/") +
                                   kept[0] +
                                   ", and the new export replaces it (to import lines, edit importlines.txt, the file "
                                   "lineimport reads)\n");

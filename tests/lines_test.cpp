@@ -369,7 +369,7 @@ TEST_F(LinesRunTest, ImportTellsItsWarningsAndWhatChanged)
         for (const auto& entry : fs::directory_iterator(folder.data() / "backups"))
             if (known.insert(entry.path().filename().string()).second)
                 made = entry.path().filename().string();
-        return "backups/" + made;
+        return shown("backups/") + made;
     };
     // Twelve slips on line 6: team 5's values 1 to 12, which hold 5 to 16, emptied of their numbers.
     std::string text = importText(plainValue);

@@ -491,8 +491,8 @@ TEST_F(WritesTest, TeamsKeepsItsOwnerGroupAndLinks)
         const std::string asUser = c.otherOwner ? "setpriv --reuid=65534 --regid=4242 --clear-groups" : "";
         const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n", "", asUser);
         EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
-        EXPECT_EQ(result.err.rfind("lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as "
-                                   "backups/TEAMS-",
+        EXPECT_EQ(result.err.rfind("lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as " +
+                                       shown("backups/TEAMS-"),
                                    0),
                   0u)
             << result.err;

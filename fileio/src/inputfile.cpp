@@ -7,6 +7,12 @@
 
 namespace fileio {
 
+std::string shownPath(const std::filesystem::path& path)
+{
+    const auto text = std::filesystem::path(path).make_preferred().u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string systemReason(int errorNumber) { return reasonText(std::error_code(errorNumber, std::generic_category())); }
 
 InputFile openInputFile(const std::filesystem::path& name, ContentMode mode)

@@ -133,7 +133,7 @@ std::vector<BackupFile> listBackups(fileio::Reporter& reporter)
         std::error_code error;
         const auto status = entry.symlink_status(error);
         if (error && reporter.firstTime("looked at " + entry.path().string()))
-            reporter.problem(entry.path().generic_string(), "could not be looked at, so it was passed over: " +
+            reporter.problem(fileio::shownPath(entry.path()), "could not be looked at, so it was passed over: " +
                                                                 fileio::reasonText(error));
         if (std::filesystem::is_regular_file(status))
             backups.push_back(*backup);
@@ -255,7 +255,7 @@ bool checkNoBackupIsTeams(const fileio::FileIdentity& teams, fileio::Reporter& r
         if (isTeams || !isBackupName(entry.path()))
             return;
         if (const auto identity = fileio::identityOf(entry.path()); identity && identity->sameFile(teams)) {
-            reporter.problem(entry.path().generic_string(), "is the same file as TEAMS.DB; nothing was written");
+            reporter.problem(fileio::shownPath(entry.path()), "is the same file as TEAMS.DB; nothing was written");
             isTeams = true;
         }
     });
@@ -274,7 +274,7 @@ std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t>
     for (const BackupFile& backup : listBackups(reporter)) {
         const BackupContent content = readBackup(backup.path);
         if (content.unreadable && reporter.firstTime("read " + backup.path.string()))
-            reporter.problem(backup.path.generic_string(), "could not be read, so whether it holds the same bytes is "
+            reporter.problem(fileio::shownPath(backup.path), "could not be read, so whether it holds the same bytes is "
                                                            "not known and they are kept again: " +
                                                                content.damage);
         if (content.damage.empty() && std::equal(content.bytes.begin(), content.bytes.end(), bytes.begin(), bytes.end()))
@@ -291,7 +291,7 @@ void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& repor
             // A damaged backup is never removed, nor one that could not be read to tell.
             const BackupContent content = readBackup(backup.path);
             if (content.unreadable && reporter.firstTime("read " + backup.path.string()))
-                reporter.problem(backup.path.generic_string(), "could not be read, so it was not removed: " +
+                reporter.problem(fileio::shownPath(backup.path), "could not be read, so it was not removed: " +
                                                                    content.damage);
             if (!content.damage.empty())
                 continue;
@@ -377,7 +377,7 @@ std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8
         return std::nullopt;
     }
     if (commit.error)
-        reporter.problem(copy.target().generic_string(), "was kept, but its folder could not be flushed to disk: " +
+        reporter.problem(fileio::shownPath(copy.target()), "was kept, but its folder could not be flushed to disk: " +
                                                               fileio::reasonText(commit.error));
     return copy.target();
 }

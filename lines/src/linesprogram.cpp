@@ -206,7 +206,7 @@ bool commitBackup(KeptBackup& backup, fileio::Reporter& reporter)
     }
     backup.kept = kept.name;
     if (kept.error)
-        reporter.problem(kept.name.generic_string(), "was kept, but its folder could not be flushed to disk: " +
+        reporter.problem(fileio::shownPath(kept.name), "was kept, but its folder could not be flushed to disk: " +
                                                          fileio::reasonText(kept.error));
     return true;
 }
@@ -223,7 +223,7 @@ bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& re
     if (way == Way::inPlace) {
         if (const std::error_code error = fileio::writeInPlace(teamsName, held.teams.bytes)) {
             reporter.problem(teamsName, "could not be written in place" +
-                                            (backup ? "; " + backup->kept.generic_string() + " holds it as it was: "
+                                            (backup ? "; " + fileio::shownPath(backup->kept) + " holds it as it was: "
                                                     : std::string(": ")) +
                                             fileio::reasonText(error));
             return false;
@@ -398,7 +398,7 @@ bool checkRoom(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> usedByDisk; // disk, bytes counted so far
     for (const NewFile& file : files) {
         const auto room = fileio::roomIn(file.folder);
-        const std::string folderName = file.folder.empty() ? std::string(".") : file.folder.generic_string();
+        const std::string folderName = file.folder.empty() ? std::string(".") : fileio::shownPath(file.folder);
         if (!room) {
             reporter.warning(folderName, "how much room is left here cannot be told, so the preview cannot say that "
                                          "the new files fit");

@@ -56,11 +56,15 @@ inline bool isBackupFileName(const std::string& name, long long* number = nullpt
     return numbered || (groups.size() >= 2 && groups.size() <= 3 && groups[0].size() == 8 && groups[1].size() == 6);
 }
 
-// A program's text with every backup name in it as "backups/TEAMS-*.DB":
-// the names carry the time of the run.
+// A path as the programs show it in their messages: with the system's
+// separator ("backups\\TEAMS-..." on Windows).
+inline std::string shown(const std::string& path) { return fileio::shownPath(std::filesystem::path(path)); }
+
+// A program's text with every backup name in it as "backups/TEAMS-*.DB",
+// whatever the system's separator: the names carry the time of the run.
 inline std::string withBackupNamesMasked(std::string text)
 {
-    const std::string start = "backups/TEAMS-";
+    const std::string start = shown("backups/TEAMS-");
     for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
         const std::size_t end = text.find(".DB", at);
         if (end != std::string::npos && isBackupFileName(text.substr(at + 8, end + 3 - at - 8)))

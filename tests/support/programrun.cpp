@@ -86,6 +86,11 @@ private:
     HANDLE handle_;
 };
 
+// CreateProcessW refused to start cmd.exe: nothing ran.
+struct CouldNotStart : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Strips the one carriage return of each CR LF; a line feed alone is a fault
 // of a text output.
 std::string textOf(const std::string& bytes, const fs::path& path)
@@ -123,7 +128,7 @@ RunResult runUnderCmdOnce(const std::wstring& commandLine, const fs::path& folde
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
                         &started))
-        throw std::runtime_error("cannot start cmd.exe: " + windowsReason(GetLastError()));
+        throw CouldNotStart("cannot start cmd.exe: " + windowsReason(GetLastError()));
     CloseHandle(started.hThread);
     DWORD exitCode = 0;
     const bool ended = WaitForSingleObject(started.hProcess, INFINITE) == WAIT_OBJECT_0 &&
@@ -144,15 +149,22 @@ RunResult runUnderCmd(const std::wstring& commandLine, const fs::path& folder, c
                       const fs::path& outFile, const fs::path& errFile)
 {
     for (int attempt = 1;; ++attempt) {
-        RunResult result = runUnderCmdOnce(commandLine, folder, inputFile, outFile, errFile);
-        // cmd.exe's status when it could not start the program at all. Under
-        // Wine, one start in some thousands of a program that was there
-        // failed so; the programs themselves end with 0, 1 or 2 only.
+        // Under Wine, one start in some thousands failed: cmd.exe itself
+        // (CreateProcessW's "Internal error"), or the program that was there
+        // (cmd.exe's status 9009; the programs themselves end with 0, 1 or 2
+        // only). Nothing ran then, so the run is started again.
         constexpr int couldNotStart = 9009;
-        if (result.exitStatus != couldNotStart || attempt == 3)
-            return result;
-        std::fprintf(stderr, "cmd.exe could not start the program (status 9009: %s); starting it again\n",
-                     result.err.c_str());
+        try {
+            RunResult result = runUnderCmdOnce(commandLine, folder, inputFile, outFile, errFile);
+            if (result.exitStatus != couldNotStart || attempt == 3)
+                return result;
+            std::fprintf(stderr, "cmd.exe could not start the program (status 9009: %s); starting it again\n",
+                         result.err.c_str());
+        } catch (const CouldNotStart& failure) {
+            if (attempt == 3)
+                throw;
+            std::fprintf(stderr, "%s; starting it again\n", failure.what());
+        }
     }
 }
 #endif

@@ -3,6 +3,7 @@
 // An open C stream that closes itself, and the system's words for an error.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -26,6 +27,10 @@ std::string reasonText(const std::error_code& error);
 
 // The same for a C library error number ("No space left on device").
 std::string systemReason(int errorNumber);
+
+// A path as a message shows it: in UTF-8, with the system's separator
+// ("backups\\TEAMS-0001-....DB" on Windows, "backups/..." elsewhere).
+std::string shownPath(const std::filesystem::path& path);
 
 // Whether an open stream is a console (a terminal or a console window), not
 // a file or a pipe.
