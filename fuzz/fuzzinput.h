@@ -69,8 +69,7 @@ inline void check(bool holds, const char* what)
 }
 
 // Every line of `text` is one of `allowed`.
-template <std::size_t N>
-bool onlyLines(std::string_view text, const std::array<std::string_view, N>& allowed)
+template <std::size_t N> bool onlyLines(std::string_view text, const std::array<std::string_view, N>& allowed)
 {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

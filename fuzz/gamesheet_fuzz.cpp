@@ -76,7 +76,8 @@ PlainSummary plainSummary(const leaguedb::FileBuffer& log, const leaguedb::FileB
             eventTeam = at(1) == 0 ? home : visitor;
             out.report += ":" + (at(1) == 0 ? homeAbbreviation : visitorAbbreviation) + ":";
         } else {
-            out.console += kind == 3 ? "Bad input for home or visitor injury!\n" : "Bad input for home or visitor team!\n";
+            out.console +=
+                kind == 3 ? "Bad input for home or visitor injury!\n" : "Bad input for home or visitor team!\n";
         }
         out.report += nameGroup(at(2));
         const char* label = nullptr;

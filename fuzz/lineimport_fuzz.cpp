@@ -140,7 +140,8 @@ bool referenceRefusal(const ReferenceCut& cut, const lines::TeamAbbreviations& t
             if (cut.rest[lineEnd] == '\r' && start < cut.rest.size() && cut.rest[start] == '\n')
                 ++start;
             lineEnd = cut.rest.find_first_of("\n\r", start);
-            const std::string line = cut.rest.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+            const std::string line =
+                cut.rest.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             if (line.find(':') != std::string::npos) {
                 marks.push_back(unquoted(line.substr(0, line.find(':'))));
                 itself.push_back(false);

@@ -62,8 +62,9 @@ void gameSheetSeeds(const fs::path& folder)
 
     League codes = sample;
     for (std::uint8_t code = 0; code < 20; ++code)
-        codes.events.goal(code % 3, code, 255, 0, code, 1, 2, 3).penalty(code % 3, 27, code, 1, 2, 3, 4).injury(
-            code % 3, 25, static_cast<std::uint8_t>(code * 13), 1, 2, 3);
+        codes.events.goal(code % 3, code, 255, 0, code, 1, 2, 3)
+            .penalty(code % 3, 27, code, 1, 2, 3, 4)
+            .injury(code % 3, 25, static_cast<std::uint8_t>(code * 13), 1, 2, 3);
     writeSeed(folder, "every-code", gameSheetInput(codes));
     writeSeed(folder, "empty", fuzzing::joinFiles<4>({Bytes{}, Bytes{}, Bytes{}, Bytes{}}));
 }
@@ -79,8 +80,8 @@ void importSeeds(const fs::path& folder)
     writeSeed(folder, "edited-fields", asBytes(" 300:-1::+7:12abc:99999999999:-2147483649:\t8:" + exported));
     writeSeed(folder, "short", asBytes(exported.substr(0, exported.size() / 2)));
     // A spreadsheet's saves: the export's cells with another separator, text in quotes, no last separator.
-    for (const auto& [name, separator] : {std::pair{"table-comma", ','}, std::pair{"table-colon", ':'},
-                                          std::pair{"table-tab", '\t'}}) {
+    for (const auto& [name, separator] :
+         {std::pair{"table-comma", ','}, std::pair{"table-colon", ':'}, std::pair{"table-tab", '\t'}}) {
         std::string table = name == std::string("table-colon") ? "team" : "";
         if (!table.empty())
             for (int value = 1; value <= 48; ++value)

@@ -52,8 +52,8 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
     std::error_code looked;
     const auto standing = std::filesystem::status("exportlines.txt", looked);
     if (looked && standing.type() != std::filesystem::file_type::not_found) {
-        reporter.problem("exportlines.txt", "cannot be looked at to tell whether it was edited" + leftAsItIs +
-                                                fileio::reasonText(looked));
+        reporter.problem("exportlines.txt",
+                         "cannot be looked at to tell whether it was edited" + leftAsItIs + fileio::reasonText(looked));
         return false;
     }
     // Nothing there, or no regular file (which the export refuses to replace).
@@ -76,8 +76,8 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
         return true;
     const auto bytes = text ? exportFileContent(fileio::ContentMode::binary, why) : std::nullopt;
     if (!bytes) {
-        reporter.problem("exportlines.txt", "is newer than TEAMS.DB, and whether it was edited cannot be told" +
-                                                leftAsItIs + "it " + why);
+        reporter.problem("exportlines.txt",
+                         "is newer than TEAMS.DB, and whether it was edited cannot be told" + leftAsItIs + "it " + why);
         return false;
     }
     const auto kept = lines::keepEditedExport(
@@ -154,14 +154,14 @@ which), 2 for a command line it does not understand.
 LEAGUE_PROGRAM_MAIN
 {
     const cli::ProgramDescription program{.name = "lineexport",
-                                               .usage = usage, .usageEnd = usageEnd,
-                                               .offers = {.dryRun = false, .undo = false, .quiet = false, .table = true},
-                                               .waitsAtItsEnd = true};
-    return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues),
-                                [](const cli::Options& options) {
-                                    fileio::Reporter reporter("lineexport", std::cout, std::cerr);
-                                    if (options.table)
-                                        return showLinesTable(reporter) && !reporter.failed() ? 0 : 1;
-                                    return exportLines(reporter) && !reporter.failed() ? 0 : 1;
-                                });
+                                          .usage = usage,
+                                          .usageEnd = usageEnd,
+                                          .offers = {.dryRun = false, .undo = false, .quiet = false, .table = true},
+                                          .waitsAtItsEnd = true};
+    return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues), [](const cli::Options& options) {
+        fileio::Reporter reporter("lineexport", std::cout, std::cerr);
+        if (options.table)
+            return showLinesTable(reporter) && !reporter.failed() ? 0 : 1;
+        return exportLines(reporter) && !reporter.failed() ? 0 : 1;
+    });
 }

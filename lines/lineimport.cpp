@@ -136,10 +136,7 @@ void summarizeImport(const leaguedb::FileBuffer& before, const leaguedb::FileBuf
 // How many changes a preview lists: on a console as many as the import's
 // summary, so that its first and last lines stay in sight; to a file or a
 // pipe every one.
-std::size_t previewLimit()
-{
-    return fileio::isConsole(stdout) ? changesShown : std::string::npos;
-}
+std::size_t previewLimit() { return fileio::isConsole(stdout) ? changesShown : std::string::npos; }
 
 // The first line of a preview, before anything else it prints.
 void announcePreview(std::string_view what, std::ostream& console)
@@ -209,7 +206,8 @@ void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBu
     else
         out << others << (others == 1 ? " other byte" : " other bytes")
             << " of TEAMS.DB (the game's own data, played games among them) "
-            << (others == 1 ? "differs from the backup and goes" : "differ from the backup and go") << " back with it.\n";
+            << (others == 1 ? "differs from the backup and goes" : "differ from the backup and go")
+            << " back with it.\n";
 }
 
 // The newest whole backup that differs from TEAMS.DB, and its bytes: an
@@ -217,7 +215,7 @@ void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBu
 // holds it back. A damaged backup it passes over is named. Nothing, with one
 // problem line, when there is none.
 std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiffers(const leaguedb::FileBuffer& teams,
-                                                                                   fileio::Reporter& reporter)
+                                                                                    fileio::Reporter& reporter)
 {
     const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
     if (reporter.failed()) {
@@ -252,7 +250,7 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiff
 // folder of backups (no path, no link), and its bytes. Nothing, with one
 // problem line, when there is no such backup or it cannot be read whole.
 std::optional<std::pair<lines::BackupFile, lines::BackupContent>> namedBackup(const cli::Argument& argument,
-                                                                             fileio::Reporter& reporter)
+                                                                              fileio::Reporter& reporter)
 {
     const std::string named = cli::argumentText(argument);
     const bool isNumber = !named.empty() && named.size() <= 15 &&
@@ -352,11 +350,10 @@ std::string differenceFrom(const lines::HeldTeams& held, const lines::BackupCont
     const std::size_t others = lines::otherBytesDiffering(teams, kept);
     if (changes.empty() && others == 0)
         return "the same as TEAMS.DB";
-    const std::string values = changes.empty() ? std::string("no value")
-                                               : std::to_string(changes.size()) +
-                                                     (changes.size() == 1 ? " value of " : " values of ") +
-                                                     std::to_string(teamsChanged) +
-                                                     (teamsChanged == 1 ? " team" : " teams");
+    const std::string values =
+        changes.empty() ? std::string("no value")
+                        : std::to_string(changes.size()) + (changes.size() == 1 ? " value of " : " values of ") +
+                              std::to_string(teamsChanged) + (teamsChanged == 1 ? " team" : " teams");
     const std::string other = others == 0 ? std::string("no other byte")
                                           : std::to_string(others) + (others == 1 ? " other byte" : " other bytes");
     return values + " and " + other + " differ";
@@ -380,13 +377,12 @@ bool listTheBackups(fileio::Reporter& reporter)
         const lines::BackupContent content = lines::readBackup(backup.path);
         // The name's date and time, as people write them: 2026-12-17 01:16:54.
         const auto twoDigits = [](long long part) { return (part < 10 ? "0" : "") + std::to_string(part); };
-        const std::string when = std::to_string(backup.date / 10000) + "-" + twoDigits(backup.date / 100 % 100) +
-                                 "-" + twoDigits(backup.date % 100) + " " + twoDigits(backup.time / 10000) + ":" +
+        const std::string when = std::to_string(backup.date / 10000) + "-" + twoDigits(backup.date / 100 % 100) + "-" +
+                                 twoDigits(backup.date % 100) + " " + twoDigits(backup.time / 10000) + ":" +
                                  twoDigits(backup.time / 100 % 100) + ":" + twoDigits(backup.time % 100);
         const std::string number = backup.numbered ? std::to_string(backup.number) : "-";
         console << std::string(number.size() < 6 ? 6 - number.size() : 0, ' ') << number << "  "
-                << backup.path.filename().string() << "  " << when << "  "
-                << differenceFrom(*held, content) << '\n';
+                << backup.path.filename().string() << "  " << when << "  " << differenceFrom(*held, content) << '\n';
         if (content.unreadable)
             reporter.problem(fileio::shownPath(backup.path), content.damage);
     }
@@ -449,15 +445,16 @@ in use, there was no backup, or TEAMS.DB or its backup could not be written
 
 LEAGUE_PROGRAM_MAIN
 {
-    const cli::ProgramDescription program{
-        .name = "lineimport", .usage = usage, .usageEnd = usageEnd, .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false}, .waitsAtItsEnd = true};
-    return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues),
-                                [](const cli::Options& options) {
-                                    fileio::Reporter reporter("lineimport", std::cout, std::cerr);
-                                    const bool imported = options.listBackups ? listTheBackups(reporter)
-                                                          : options.undo || options.restore
-                                                              ? putBackupBack(reporter, options)
-                                                              : importLines(reporter, options);
-                                    return imported && !reporter.failed() ? 0 : 1;
-                                });
+    const cli::ProgramDescription program{.name = "lineimport",
+                                          .usage = usage,
+                                          .usageEnd = usageEnd,
+                                          .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false},
+                                          .waitsAtItsEnd = true};
+    return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues), [](const cli::Options& options) {
+        fileio::Reporter reporter("lineimport", std::cout, std::cerr);
+        const bool imported = options.listBackups               ? listTheBackups(reporter)
+                              : options.undo || options.restore ? putBackupBack(reporter, options)
+                                                                : importLines(reporter, options);
+        return imported && !reporter.failed() ? 0 : 1;
+    });
 }

@@ -49,12 +49,23 @@ constexpr std::array<std::string_view, 4> databaseFiles{"TEAMS.DB", "KEY.DB", "G
 // file of the operator's.
 bool isToolsFile(const std::string& name)
 {
-    static const std::array<std::string_view, 17> own{
-        "gamestats.txt",    "gamesummarystats.txt", "exportlines.txt",      "importlines.txt",
-        "backups",          "gamesheet",            "lineexport",           "lineimport",
-        "sampleleague",     "gamesheet.exe",        "lineexport.exe",       "lineimport.exe",
-        "sampleleague.exe", "README.txt",           "preview-import.cmd",   "undo-last-import.cmd",
-        "list-backups.cmd"};
+    static const std::array<std::string_view, 17> own{"gamestats.txt",
+                                                      "gamesummarystats.txt",
+                                                      "exportlines.txt",
+                                                      "importlines.txt",
+                                                      "backups",
+                                                      "gamesheet",
+                                                      "lineexport",
+                                                      "lineimport",
+                                                      "sampleleague",
+                                                      "gamesheet.exe",
+                                                      "lineexport.exe",
+                                                      "lineimport.exe",
+                                                      "sampleleague.exe",
+                                                      "README.txt",
+                                                      "preview-import.cmd",
+                                                      "undo-last-import.cmd",
+                                                      "list-backups.cmd"};
     return std::find(own.begin(), own.end(), name) != own.end();
 }
 
@@ -170,8 +181,7 @@ LEAGUE_PROGRAM_MAIN
     try {
         sampleleague::sampleLeague(extraEvents).writeTo(folder);
     } catch (const std::exception& failure) {
-        std::cerr << "sampleleague: " << shown << ": the league could not be written: " << failure.what()
-                  << '\n';
+        std::cerr << "sampleleague: " << shown << ": the league could not be written: " << failure.what() << '\n';
         return 1;
     }
     std::cout << "Sample league written to " << shown << ": "

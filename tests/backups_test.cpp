@@ -112,8 +112,8 @@ TEST_F(BackupsTest, ImportKeepsTheFileItReplacesWithItsMode)
     EXPECT_EQ(teams(), teamsWith(9));
     ASSERT_EQ(backups().size(), 1u);
     // What changed, and where the file it replaced went.
-    EXPECT_EQ(result.err, "lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as " + shown("backups/") +
-                              backups().front() + ":\n  ALD: value 1: 0 -> 9\n");
+    EXPECT_EQ(result.err, "lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as " +
+                              shown("backups/") + backups().front() + ":\n  ALD: value 1: 0 -> 9\n");
     EXPECT_TRUE(isBackupName(backups().front())) << backups().front();
     EXPECT_EQ(backupContents(), std::vector<std::string>{original});
     EXPECT_EQ(fs::status(data("backups") / backups().front()).permissions(), mode);
@@ -123,7 +123,7 @@ TEST_F(BackupsTest, ImportKeepsTheFileItReplacesWithItsMode)
 struct Sequence {
     const char* name;
     std::vector<int> steps; // a value to import, or undoStep
-    int finalValue;         // TEAMS.DB as an import of this value leaves it (0: the original)
+    int finalValue; // TEAMS.DB as an import of this value leaves it (0: the original)
     std::vector<int> backedUp; // the backups, oldest first, by the same measure
 };
 constexpr int undoStep = -1;
@@ -189,7 +189,8 @@ TEST_F(BackupsTest, UndoSaysWhatItPutBackAndWhatThatChanged)
     const RunResult result = undo();
     ASSERT_EQ(backups().size(), 2u);
     EXPECT_EQ(result.out, linesReadLine + linesWriteLine + "Put back " + restored +
-                              "; the TEAMS.DB it replaced is kept as " + shown("backups/") + backups().back() + ":\n" + changes);
+                              "; the TEAMS.DB it replaced is kept as " + shown("backups/") + backups().back() + ":\n" +
+                              changes);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(teams(), original);
@@ -241,8 +242,9 @@ TEST_F(BackupsTest, TeamsThatIsOneOfItsBackupsIsRefused)
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
         const RunResult result = import(9, arguments);
         EXPECT_EQ(result.out, (arguments.empty() ? "" : importPreviewLine) + linesReadLine);
-        EXPECT_EQ(result.err, "lineimport: " + shown("backups/TEAMS-20260101-120000.DB") + ": is the same file as TEAMS.DB; nothing "
-                              "was written\n");
+        EXPECT_EQ(result.err, "lineimport: " + shown("backups/TEAMS-20260101-120000.DB") +
+                                  ": is the same file as TEAMS.DB; nothing "
+                                  "was written\n");
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(readFile(data("backups") / "TEAMS-20260101-120000.DB"), original);
         EXPECT_EQ(backups(), std::vector<std::string>{"TEAMS-20260101-120000.DB"});
@@ -287,7 +289,8 @@ TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
 #ifndef _WIN32
         {"a link that leads to no folder where the folder of backups goes", false,
          [](const fs::path& data) { fs::create_symlink(data.parent_path() / "nowhere", data / "backups"); },
-         "lineimport: backups: " + notKept + "a link that leads to no folder stands where the folder of backups goes\n"},
+         "lineimport: backups: " + notKept +
+             "a link that leads to no folder stands where the folder of backups goes\n"},
         {"a read-only folder of backups", true,
          [](const fs::path& data) {
              fs::create_directory(data / "backups");
@@ -297,9 +300,11 @@ TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
         {"a folder that accepts no new file", true,
          [](const fs::path& data) { fs::permissions(data, fs::perms(0555)); },
          "lineimport: TEAMS.DB: no new file can be made in its folder, so it cannot be replaced safely; nothing was "
-         "changed: " + reason(std::errc::permission_denied) + "\n"},
+         "changed: " +
+             reason(std::errc::permission_denied) + "\n"},
 #endif
-        {"a read-only TEAMS.DB", true, [](const fs::path& data) { fs::permissions(data / "TEAMS.DB", fs::perms(0444)); },
+        {"a read-only TEAMS.DB", true,
+         [](const fs::path& data) { fs::permissions(data / "TEAMS.DB", fs::perms(0444)); },
          "lineimport: TEAMS.DB: may not be written, so nothing was changed: " + reason(std::errc::permission_denied) +
              "\n"},
     };
@@ -319,7 +324,8 @@ TEST_F(BackupsTest, PreviewRefusesWhatTheImportRefuses)
         c.prepare(fresh.data());
         const std::string launcher = c.needsAnotherUser ? asUser : "";
         for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-n"}, std::vector<std::string>{}}) {
-            const RunResult result = runProgram(LINEIMPORT_PROGRAM, fresh, "\n", /* shellSetup */ "", launcher, arguments);
+            const RunResult result =
+                runProgram(LINEIMPORT_PROGRAM, fresh, "\n", /* shellSetup */ "", launcher, arguments);
             EXPECT_EQ(result.err, c.err) << (arguments.empty() ? "the import" : "the preview");
             EXPECT_EQ(result.exitStatus, 1);
             EXPECT_EQ(readFile(fresh.data() / "TEAMS.DB"), original);
@@ -408,10 +414,12 @@ TEST_F(BackupsTest, RestoreByNumberAndByName)
     EXPECT_EQ(backupContents(), (std::vector<std::string>{original, teamsWith(1), teamsWith(2), teamsWith(3)}));
     // The undo's preview names the backup it would reuse: TEAMS.DB as it is now is kept already, as number 1.
     result = undo({"-n"});
-    EXPECT_NE(result.out.find("and keep the TEAMS.DB it replaces as " + shown("backups/TEAMS-0005-")), std::string::npos)
-        << result.out;
-    EXPECT_NE(result.out.find("(" + shown("backups/") + backups().front() + ", which holds the same bytes, renamed).\n"),
+    EXPECT_NE(result.out.find("and keep the TEAMS.DB it replaces as " + shown("backups/TEAMS-0005-")),
               std::string::npos)
+        << result.out;
+    EXPECT_NE(
+        result.out.find("(" + shown("backups/") + backups().front() + ", which holds the same bytes, renamed).\n"),
+        std::string::npos)
         << result.out;
     const std::string second = backups().at(2); // TEAMS-0003-…: the TEAMS.DB the third import replaced
     result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--restore=" + second}); // by name, with "="
@@ -453,8 +461,9 @@ TEST_F(BackupsTest, BackupsAreListedNewestFirst)
         rows.push_back(row);
     ASSERT_EQ(rows.size(), 8u) << result.out;
     EXPECT_EQ(rows.at(0), linesReadLine.substr(0, linesReadLine.size() - 1));
-    EXPECT_EQ(rows.at(2), "     9  TEAMS-0009-20200101-101010.DB  2020-01-01 10:10:10  damaged: is 5 bytes long; the 26 "
-                          "team records need 19344");
+    EXPECT_EQ(rows.at(2),
+              "     9  TEAMS-0009-20200101-101010.DB  2020-01-01 10:10:10  damaged: is 5 bytes long; the 26 "
+              "team records need 19344");
     EXPECT_EQ(rows.at(3).substr(0, 8), "     2  ");
     EXPECT_TRUE(rows.at(3).ends_with("  1 value of 1 team and no other byte differ")) << rows.at(3);
     EXPECT_EQ(rows.at(4).substr(0, 8), "     1  ");
@@ -632,9 +641,10 @@ TEST_F(BackupsTest, UnreadableBackupStopsTheUndo)
     const std::string newest = backups().back();
     fs::permissions(data("backups") / newest, fs::perms::none);
     const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "", "", asUser, {"--undo"});
-    EXPECT_EQ(result.err, "lineimport: " + shown("backups/") + newest + ": cannot be opened: " +
-                              reason(std::errc::permission_denied) +
-                              "; the user running the program may not read it; nothing was changed (lineimport --restore NUMBER puts back another)\n");
+    EXPECT_EQ(result.err, "lineimport: " + shown("backups/") + newest +
+                              ": cannot be opened: " + reason(std::errc::permission_denied) +
+                              "; the user running the program may not read it; nothing was changed (lineimport "
+                              "--restore NUMBER puts back another)\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(teams(), teamsWith(7));
     fs::permissions(data("backups") / newest, fs::perms(0644));
@@ -650,7 +660,8 @@ TEST_F(BackupsTest, NewFolderOfBackupsIsOnDiskBeforeTeamsIsReplaced)
     text.replace(4, 1, "9");
     writeFile(data("importlines.txt"), text);
     const fs::path log = folder.root() / "calls.txt";
-    const std::string command = "cd '" + folder.data().string() + "' && strace -f -y -e trace=mkdir,mkdirat,fsync,rename,renameat,renameat2 -o '" +
+    const std::string command = "cd '" + folder.data().string() +
+                                "' && strace -f -y -e trace=mkdir,mkdirat,fsync,rename,renameat,renameat2 -o '" +
                                 log.string() + "' " + LINEIMPORT_PROGRAM + " < /dev/null > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(log))
         GTEST_SKIP() << "strace cannot trace here (ptrace not allowed)";

@@ -35,7 +35,8 @@ League exampleLeague()
     for (int slot = 0; slot < 4; ++slot) {
         const std::string n = std::to_string(slot + 1);
         league.teams.slot(3, slot, league.keys.addPlayer(10, "F" + n, "L" + n));
-        league.teams.slot(9, slot, league.keys.addPlayer(20, "F" + std::to_string(slot + 3), "L" + std::to_string(slot + 3)));
+        league.teams.slot(9, slot,
+                          league.keys.addPlayer(20, "F" + std::to_string(slot + 3), "L" + std::to_string(slot + 3)));
     }
     return league;
 }
@@ -56,9 +57,7 @@ protected:
 TEST_F(SummaryRunTest, HomeGoalVisitorPenaltyHomeInjury)
 {
     League league = exampleLeague();
-    league.events.goal(home, 0, 1, 255, 4, 2, 14, 5)
-        .penalty(visitor, 0, 6, 2, 2, 3, 40)
-        .injury(home, 3, 1, 3, 1, 9);
+    league.events.goal(home, 0, 1, 255, 4, 2, 14, 5).penalty(visitor, 0, 6, 2, 2, 3, 40).injury(home, 3, 1, 3, 1, 9);
     const std::string expected = "HOM:VIS\n"
                                  "Goal:HOM:F1 L1:F2 L2:NA:PP:2:14:05\n"
                                  "Penalty:VIS:F3 L3:Hooking:2:2:3:40\n"
@@ -192,21 +191,30 @@ TEST_P(LogEndTest, WalkStopsAtTheLastByte)
 INSTANTIATE_TEST_SUITE_P(
     EventLog, LogEndTest,
     ::testing::Values(
-        LogEnd{"ElevenBytes", {}, "HOM:VIS", "", "", 0},
-        LogEnd{"TwelveBytes", {1}, "HOM:VIS", "", "", 0},
-        LogEnd{"ThirteenBytesOfAGoal", {1, 0}, "HOM:VIS", "",
+        LogEnd{"ElevenBytes", {}, "HOM:VIS", "", "", 0}, LogEnd{"TwelveBytes", {1}, "HOM:VIS", "", "", 0},
+        LogEnd{"ThirteenBytesOfAGoal",
+               {1, 0},
+               "HOM:VIS",
+               "",
                "gamesheet: GSUMMARY.DB: the goal at offset 11 is cut short by the end of the file (2 of its 11 "
                "bytes are there); it is left out of the summary\n",
                1},
         LogEnd{"ThirteenBytesOfKindFour", {4, 0}, "HOM:VIS", "", "", 0},
         LogEnd{"ThirteenBytesOfABadKind", {9, 0}, "HOM:VIS", "Bad input!\n", "", 0},
-        LogEnd{"PenaltyWithoutItsLastNumber", {2, 0, 0, 6, 1, 2, 3}, "HOM:VIS", "",
+        LogEnd{"PenaltyWithoutItsLastNumber",
+               {2, 0, 0, 6, 1, 2, 3},
+               "HOM:VIS",
+               "",
                "gamesheet: GSUMMARY.DB: the penalty at offset 11 is cut short by the end of the file (7 of its 11 "
                "bytes are there); it is left out of the summary\n",
                1},
         // The bytes after a goal's last number are never read.
-        LogEnd{"GoalWithItsNumbersButNotItsLastBytes", {1, 0, 0, 255, 0, 1, 1, 2, 3}, "HOM:VIS\nGoal:HOM:F1 L1:NA:NA:ES:1:2:03",
-               "", "", 0}),
+        LogEnd{"GoalWithItsNumbersButNotItsLastBytes",
+               {1, 0, 0, 255, 0, 1, 1, 2, 3},
+               "HOM:VIS\nGoal:HOM:F1 L1:NA:NA:ES:1:2:03",
+               "",
+               "",
+               0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SummaryRunTest, SlotBeyondTheRosterIsReportedAndItsNameLeftOut)
@@ -281,7 +289,9 @@ TEST_F(SummaryRunTest, LongSummaryIsWrittenWholeOrNotAtAll)
     constexpr int repeats = 100'000; // 9.8 MB of report, over twice the size written behind
     std::string expected = "HOM:VIS";
     for (int i = 0; i < repeats; ++i) {
-        league.events.goal(home, 0, 1, 255, 4, 2, 14, 5).penalty(visitor, 0, 6, 2, 2, 3, 40).injury(home, 3, 1, 3, 1, 9);
+        league.events.goal(home, 0, 1, 255, 4, 2, 14, 5)
+            .penalty(visitor, 0, 6, 2, 2, 3, 40)
+            .injury(home, 3, 1, 3, 1, 9);
         expected += entries;
     }
     league.writeTo(folder.data());
@@ -326,14 +336,17 @@ MemorySummary summarize(const League& league)
 
 TEST(SummaryTables, EveryCodeOfEveryKind)
 {
-    const std::map<int, std::string> goalTypes{{1, "ES:"}, {2, "SH:"}, {4, "PP:"}, {9, "EN:"}, {10, "SE:"}, {12, "PE:"}};
-    const std::map<int, std::string> reasons{
-        {0, "Roughing:"},       {2, "Charching:"},      {3, "Slashing:"},
-        {4, "Roughing:"},       {5, "Crosscheking:"},   {6, "Hooking:"},
-        {7, "Tripping:"},       {8, "Interference:"},   {9, "Holding:"},
-        {10, "Highsticking:"},  {11, "Boarding:"},      {12, "Elbowing:"},
-        {13, "Abuse of offical:"}, {14, "Checking from behind:"}, {15, "Boarding:"},
-        {16, "Elbowing:"},      {17, "Penalty shot:"}};
+    const std::map<int, std::string> goalTypes{{1, "ES:"}, {2, "SH:"},  {4, "PP:"},
+                                               {9, "EN:"}, {10, "SE:"}, {12, "PE:"}};
+    const std::map<int, std::string> reasons{{0, "Roughing:"},          {2, "Charching:"},
+                                             {3, "Slashing:"},          {4, "Roughing:"},
+                                             {5, "Crosscheking:"},      {6, "Hooking:"},
+                                             {7, "Tripping:"},          {8, "Interference:"},
+                                             {9, "Holding:"},           {10, "Highsticking:"},
+                                             {11, "Boarding:"},         {12, "Elbowing:"},
+                                             {13, "Abuse of offical:"}, {14, "Checking from behind:"},
+                                             {15, "Boarding:"},         {16, "Elbowing:"},
+                                             {17, "Penalty shot:"}};
     const std::map<int, std::string> injuries{{1, "GFG:"}, {255, "GFP:"}};
     for (int code = 0; code <= 255; ++code) {
         const auto byte = static_cast<std::uint8_t>(code);
@@ -350,13 +363,15 @@ TEST(SummaryTables, EveryCodeOfEveryKind)
             std::string numbers;
             std::string badCode;
         };
-        for (const Case& c : {Case{goal, goalTypes, "\nGoal:HOM:F1 L1:NA:NA:", "1:2:03", "Bad input for N/YV/AV\n"},
-                              Case{penalty, reasons, "\nPenalty:HOM:F1 L1:", "1:2:3:04", "Bad input in penalty reason!\n"},
-                              Case{injury, injuries, "\nInjury:HOM:F1 L1:", "1:2:03", "Bad input for N/YV/AV\n"}}) {
+        for (const Case& c :
+             {Case{goal, goalTypes, "\nGoal:HOM:F1 L1:NA:NA:", "1:2:03", "Bad input for N/YV/AV\n"},
+              Case{penalty, reasons, "\nPenalty:HOM:F1 L1:", "1:2:3:04", "Bad input in penalty reason!\n"},
+              Case{injury, injuries, "\nInjury:HOM:F1 L1:", "1:2:03", "Bad input for N/YV/AV\n"}}) {
             const MemorySummary out = summarize(c.league);
             const auto label = c.labels.find(code);
             SCOPED_TRACE(c.entryStart + " code " + std::to_string(code));
-            EXPECT_EQ(out.report, "HOM:VIS" + c.entryStart + (label != c.labels.end() ? label->second : "") + c.numbers);
+            EXPECT_EQ(out.report,
+                      "HOM:VIS" + c.entryStart + (label != c.labels.end() ? label->second : "") + c.numbers);
             EXPECT_EQ(out.console, label != c.labels.end() ? "" : c.badCode);
             EXPECT_EQ(out.errors, "");
         }

@@ -86,16 +86,13 @@ void restore(const Snapshot& files, const Times& times, const fs::path& data)
     }
 }
 
-bool isBackup(const std::string& name)
-{
-    return name.rfind("backups/", 0) == 0 && isBackupFileName(name.substr(8));
-}
+bool isBackup(const std::string& name) { return name.rfind("backups/", 0) == 0 && isBackupFileName(name.substr(8)); }
 bool isTemporary(const std::string& name) { return name.find(".tmp-") != std::string::npos; }
 // The copy of an edited exportlines.txt that an export keeps before it replaces it.
 bool isKeptExport(const std::string& name)
 {
-    return !isTemporary(name) && name.rfind("backups/exportlines-", 0) == 0 &&
-           name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+    return !isTemporary(name) && name.rfind("backups/exportlines-", 0) == 0 && name.size() > 4 &&
+           name.compare(name.size() - 4, 4, ".txt") == 0;
 }
 
 // A snapshot with the names of the backups (and of kept exports) set aside:
@@ -126,10 +123,10 @@ const std::set<std::string> outputs{"TEAMS.DB", "gamestats.txt", "gamesummarysta
 std::string errorFor(const std::string& call)
 {
     static const std::map<std::string, std::string> errors{
-        {"write", "ENOSPC"},     {"pwrite64", "ENOSPC"},  {"writev", "ENOSPC"},     {"fallocate", "ENOSPC"},
-        {"ftruncate", "ENOSPC"}, {"openat", "EACCES"},    {"open", "EACCES"},       {"creat", "EACCES"},
-        {"fchown", "EPERM"},     {"fchmod", "EPERM"},     {"fchownat", "EPERM"},    {"fchmodat", "EPERM"},
-        {"chown", "EPERM"},      {"chmod", "EPERM"},      {"mmap", "ENOMEM"},       {"brk", "ENOMEM"},
+        {"write", "ENOSPC"},     {"pwrite64", "ENOSPC"},     {"writev", "ENOSPC"},        {"fallocate", "ENOSPC"},
+        {"ftruncate", "ENOSPC"}, {"openat", "EACCES"},       {"open", "EACCES"},          {"creat", "EACCES"},
+        {"fchown", "EPERM"},     {"fchmod", "EPERM"},        {"fchownat", "EPERM"},       {"fchmodat", "EPERM"},
+        {"chown", "EPERM"},      {"chmod", "EPERM"},         {"mmap", "ENOMEM"},          {"brk", "ENOMEM"},
         {"mremap", "ENOMEM"},    {"rt_sigaction", "EINVAL"}, {"rt_sigprocmask", "EINVAL"}};
     const auto found = errors.find(call);
     return found == errors.end() ? "EIO" : found->second;
@@ -148,7 +145,7 @@ bool hasNoErrorToInject(const std::string& call)
 struct Point {
     std::string call;
     int occurrence; // the how-manieth call of that name in the run, from 1
-    bool kill;      // killed there, or the call failing
+    bool kill; // killed there, or the call failing
 };
 
 // What sets `found` apart from `expected`, in short.
@@ -233,9 +230,9 @@ public:
         TempFolder folder;
         restore(before_, beforeTimes_, folder.data());
         const std::string fault = point.kill ? "signal=SIGKILL" : "error=" + errorFor(point.call);
-        const RunResult faulted = run(folder, "strace -qq -o /dev/null -e trace=" + point.call + " -e inject=" +
-                                                  point.call + ":" + fault + ":when=" +
-                                                  std::to_string(point.occurrence));
+        const RunResult faulted =
+            run(folder, "strace -qq -o /dev/null -e trace=" + point.call + " -e inject=" + point.call + ":" + fault +
+                            ":when=" + std::to_string(point.occurrence));
         const Snapshot after = snapshotOf(folder.data());
         std::vector<std::string> failures;
         const auto fail = [&](const std::string& what) { failures.push_back(what); };
@@ -254,8 +251,8 @@ public:
             const auto now = after.find(output);
             const auto old = before_.find(output);
             const auto made = clean_.files.find(output);
-            const bool wasOld = now == after.end() ? old == before_.end()
-                                                   : old != before_.end() && now->second == old->second;
+            const bool wasOld =
+                now == after.end() ? old == before_.end() : old != before_.end() && now->second == old->second;
             const bool isNew = now != after.end() && made != clean_.files.end() && now->second == made->second;
             if (!wasOld && !isNew)
                 fail(output + " is neither its old nor its new content");
@@ -356,14 +353,20 @@ void writeLeagueWithTenBackups(const fs::path& data)
 std::vector<Scenario> scenarios()
 {
     return {
-        {"gamesheet", GAMESHEET_PROGRAM, {}, "12 3\n\n",
+        {"gamesheet",
+         GAMESHEET_PROGRAM,
+         {},
+         "12 3\n\n",
          [](const fs::path& data) {
              writeLeague(data);
              writeFile(data / "gamestats.txt", "last game's box score\n");
              writeFile(data / "gamesummarystats.txt", "last game's summary\n");
          }},
         // An old export, edited after TEAMS.DB was last written: kept in backups.
-        {"lineexport", LINEEXPORT_PROGRAM, {}, "\n",
+        {"lineexport",
+         LINEEXPORT_PROGRAM,
+         {},
+         "\n",
          [](const fs::path& data) {
              writeLeague(data);
              writeFile(data / "exportlines.txt", "last export, edited\n");

@@ -192,16 +192,15 @@ TEST_P(OperatorInputTest, AnswersAreOneWordEach)
     EXPECT_EQ(dataFile("gamestats.txt"), emptyBoxScore(GetParam().firstLine));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GameSheet, OperatorInputTest,
-    ::testing::Values(OperatorInput{"OneAnswerALine", "77\n3\n", "77:TULK1:3"},
-                      OperatorInput{"BlanksBeforeAnswers", "   77\n\t 3\n", "77:TULK1:3"},
-                      OperatorInput{"BlankLinesSkipped", "\n\n  \n77\n\n\n3\n", "77:TULK1:3"},
-                      OperatorInput{"BothOnOneLine", "77 3\n", "77:TULK1:3"},
-                      OperatorInput{"RestOfLineLeftOver", "77 3 extra words\n", "77:TULK1:3"},
-                      OperatorInput{"InputEndsAfterGameId", "77", "77:TULK1:"},
-                      OperatorInput{"NoInputAtAll", "", ":TULK1:"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(GameSheet, OperatorInputTest,
+                         ::testing::Values(OperatorInput{"OneAnswerALine", "77\n3\n", "77:TULK1:3"},
+                                           OperatorInput{"BlanksBeforeAnswers", "   77\n\t 3\n", "77:TULK1:3"},
+                                           OperatorInput{"BlankLinesSkipped", "\n\n  \n77\n\n\n3\n", "77:TULK1:3"},
+                                           OperatorInput{"BothOnOneLine", "77 3\n", "77:TULK1:3"},
+                                           OperatorInput{"RestOfLineLeftOver", "77 3 extra words\n", "77:TULK1:3"},
+                                           OperatorInput{"InputEndsAfterGameId", "77", "77:TULK1:"},
+                                           OperatorInput{"NoInputAtAll", "", ":TULK1:"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file the box score refuses: every status line is still printed, then one
 // problem line; no question is asked and earlier reports stay as they were.
@@ -240,21 +239,20 @@ constexpr std::array<const char*, 4> databaseFiles{"GAME.SAV", "KEY.DB", "TEAMS.
 constexpr std::array<const char*, 4> failureLines{"Could not open GAME.SAV", "Could not open specified file2",
                                                   "Could not open TEAMS.DB", "Could not open GSUMMARY.DB"};
 
-template <std::size_t File, SpecialFile Kind>
-void putSpecialFile(League&, const std::filesystem::path& data)
+template <std::size_t File, SpecialFile Kind> void putSpecialFile(League&, const std::filesystem::path& data)
 {
     makeSpecialFile(data / databaseFiles[File], Kind);
 }
 
-template <std::size_t File, SpecialFile Kind>
-RefusedFiles specialFileCase(const char* name)
+template <std::size_t File, SpecialFile Kind> RefusedFiles specialFileCase(const char* name)
 {
     std::string console;
     for (std::size_t file = 0; file < databaseFiles.size(); ++file)
         console += file == File ? std::string(failureLines[file]) + "\n"
                                 : std::string(databaseFiles[file]) + " opened successfully\n";
     return RefusedFiles{name, putSpecialFile<File, Kind>, console,
-                        "gamesheet: " + std::string(databaseFiles[File]) + ": is not a regular file; it was not read\n"};
+                        "gamesheet: " + std::string(databaseFiles[File]) +
+                            ": is not a regular file; it was not read\n"};
 }
 
 std::vector<RefusedFiles> specialFileCases()
@@ -266,14 +264,13 @@ std::vector<RefusedFiles> specialFileCases()
         specialFileCase<3, SpecialFile::folder>("EventLogAFolder"),
     };
 #ifndef _WIN32
-    for (RefusedFiles c : {specialFileCase<0, SpecialFile::fifo>("GameSaveAFifo"),
-                           specialFileCase<1, SpecialFile::fifo>("KeysAFifo"),
-                           specialFileCase<2, SpecialFile::fifo>("TeamsAFifo"),
-                           specialFileCase<3, SpecialFile::fifo>("EventLogAFifo"),
-                           specialFileCase<0, SpecialFile::endlessDevice>("GameSaveEndless"),
-                           specialFileCase<1, SpecialFile::endlessDevice>("KeysEndless"),
-                           specialFileCase<2, SpecialFile::endlessDevice>("TeamsEndless"),
-                           specialFileCase<3, SpecialFile::endlessDevice>("EventLogEndless")})
+    for (RefusedFiles c :
+         {specialFileCase<0, SpecialFile::fifo>("GameSaveAFifo"), specialFileCase<1, SpecialFile::fifo>("KeysAFifo"),
+          specialFileCase<2, SpecialFile::fifo>("TeamsAFifo"), specialFileCase<3, SpecialFile::fifo>("EventLogAFifo"),
+          specialFileCase<0, SpecialFile::endlessDevice>("GameSaveEndless"),
+          specialFileCase<1, SpecialFile::endlessDevice>("KeysEndless"),
+          specialFileCase<2, SpecialFile::endlessDevice>("TeamsEndless"),
+          specialFileCase<3, SpecialFile::endlessDevice>("EventLogEndless")})
         cases.push_back(c);
 #endif
     return cases;
@@ -306,18 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "Could not open GAME.SAV\nCould not open specified file2\nCould not open TEAMS.DB\n"
                      "Could not open GSUMMARY.DB\n",
                      notInDataFolder("gamesheet", "GAME.SAV")},
-        RefusedFiles{"ShortGameSave",
-                     [](League& league, const auto& data) {
-                         writeBytes(data / "GAME.SAV", league.game.resize(3771).bytes());
-                     },
-                     gamesheetLoadLines,
-                     "gamesheet: GAME.SAV: the file is 3771 bytes long; the box score needs at least 3772\n"},
-        RefusedFiles{"ShortTeams",
-                     [](League& league, const auto& data) {
-                         writeBytes(data / "TEAMS.DB", league.teams.resize(19343).bytes());
-                     },
-                     gamesheetLoadLines,
-                     "gamesheet: TEAMS.DB: the file is 19343 bytes long; the box score needs at least 19344\n"},
+        RefusedFiles{
+            "ShortGameSave",
+            [](League& league, const auto& data) { writeBytes(data / "GAME.SAV", league.game.resize(3771).bytes()); },
+            gamesheetLoadLines,
+            "gamesheet: GAME.SAV: the file is 3771 bytes long; the box score needs at least 3772\n"},
+        RefusedFiles{
+            "ShortTeams",
+            [](League& league, const auto& data) { writeBytes(data / "TEAMS.DB", league.teams.resize(19343).bytes()); },
+            gamesheetLoadLines,
+            "gamesheet: TEAMS.DB: the file is 19343 bytes long; the box score needs at least 19344\n"},
         RefusedFiles{"ShortGameSaveAndTeams",
                      [](League& league, const auto& data) {
                          writeBytes(data / "GAME.SAV", Bytes{});
@@ -326,12 +321,11 @@ INSTANTIATE_TEST_SUITE_P(
                      gamesheetLoadLines,
                      "gamesheet: GAME.SAV: the file is 0 bytes long; the box score needs at least 3772\n"
                      "gamesheet: TEAMS.DB: the file is 744 bytes long; the box score needs at least 19344\n"},
-        RefusedFiles{"EventLogWithoutTeamIndexes",
-                     [](League& league, const auto& data) {
-                         writeBytes(data / "GSUMMARY.DB", league.events.resize(4).bytes());
-                     },
-                     gamesheetLoadLines,
-                     "gamesheet: GSUMMARY.DB: the file is 4 bytes long; the header with the team indexes needs at least 5\n"},
+        RefusedFiles{
+            "EventLogWithoutTeamIndexes",
+            [](League& league, const auto& data) { writeBytes(data / "GSUMMARY.DB", league.events.resize(4).bytes()); },
+            gamesheetLoadLines,
+            "gamesheet: GSUMMARY.DB: the file is 4 bytes long; the header with the team indexes needs at least 5\n"},
         RefusedFiles{"HomeTeamIndexBeyondTheLeague",
                      [](League& league, const auto& data) {
                          writeBytes(data / "GSUMMARY.DB", league.events.headerByte(3, 26).bytes());
@@ -362,9 +356,9 @@ TEST_F(GameSheetRunTest, NameRunningPastKeysIsReportedAndTheRestWritten)
     league.teams.slot(visitorTeam, 1, static_cast<std::uint16_t>(nearEnd));
     const RunResult result = run(league, "g77 r3\n");
     EXPECT_EQ(result.out, gamesheetConsole);
-    EXPECT_EQ(result.err, "gamesheet: KEY.DB: team 7 slot 1: the name record at key offset " +
-                              std::to_string(nearEnd) + " runs past the end of the file (" +
-                              std::to_string(league.keys.size()) + " bytes); the player's line is left out\n");
+    EXPECT_EQ(result.err, "gamesheet: KEY.DB: team 7 slot 1: the name record at key offset " + std::to_string(nearEnd) +
+                              " runs past the end of the file (" + std::to_string(league.keys.size()) +
+                              " bytes); the player's line is left out\n");
     EXPECT_EQ(result.exitStatus, 1);
     std::string expected = fullBoxScore;
     const std::string visitorLines = "VI\0:12:V1 One:0:0:0:-2:0:0:0:255\nVI\0:4:At Limit:1:1:1:1:1:1:1:1\n"s;

@@ -68,8 +68,9 @@ TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
         int secondsAfterTeams;
         bool kept;
     };
-    for (const Case& c : {Case{"edited, newer", editedText, 60, true}, Case{"unedited, newer", exportOf(league.teams), 60, false},
-                          Case{"edited, older", editedText, -60, false}}) {
+    for (const Case& c :
+         {Case{"edited, newer", editedText, 60, true}, Case{"unedited, newer", exportOf(league.teams), 60, false},
+          Case{"edited, older", editedText, -60, false}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(data("backups"));
         writeFile(data("exportlines.txt"), c.content);
@@ -88,8 +89,8 @@ TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].rfind("exportlines-0001-", 0), 0u) << kept[0];
         EXPECT_EQ(readFile(data("backups") / kept[0]), before) << "kept byte for byte";
-        EXPECT_EQ(result.err, "lineexport: exportlines.txt: was edited after the last export; it is kept as " + shown("backups/") +
-                                  kept[0] +
+        EXPECT_EQ(result.err, "lineexport: exportlines.txt: was edited after the last export; it is kept as " +
+                                  shown("backups/") + kept[0] +
                                   ", and the new export replaces it (to import lines, edit importlines.txt, the file "
                                   "lineimport reads)\n");
         // A second edited export takes the next number.

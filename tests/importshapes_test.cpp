@@ -152,9 +152,9 @@ struct Shape {
     const char* name;
     TeamsFile (*league)();
     std::function<std::string(const Rows&)> text; // from the rows with the edit
-    std::string refusal;                          // empty: stored
+    std::string refusal; // empty: stored
     std::vector<std::string> warnings;
-    TeamsFile (*stored)(TeamsFile) = withEdit;    // what is stored, from the league
+    TeamsFile (*stored)(TeamsFile) = withEdit; // what is stored, from the league
 };
 
 // Team `from`'s lines block put on team `to` as well.
@@ -219,42 +219,89 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, ImportShapeTest,
     ::testing::Values(
         Shape{"ColonTableAsCalcSavesIt", sampleTeams, calcDefault, "", {}},
-        Shape{"CommaTableInQuotes", sampleTeams, [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ','}); },
-              "", {}},
-        Shape{"SemicolonTableInQuotes", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ';'}); }, "", {}},
-        Shape{"TabTableWithoutQuotes", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '\t', .quoteText = false}); }, "", {}},
-        Shape{"CommaTableWithAHeaderRow", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .header = true}); }, "", {}},
-        Shape{"ColonTableWithAHeaderRow", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.header = true}); }, "", {}},
-        Shape{"EveryCellInQuotes", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .quoteNumbers = true}); }, "", {}},
-        Shape{"AnEmptyCellAfterValue48", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ';', .emptyLastCell = true}); }, "", {}},
-        Shape{"CrLfTable", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .lineEnd = "\r\n"}); }, "", {}},
-        Shape{"ByteOrderMarkBeforeATable", sampleTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .byteOrderMark = true}); }, "", {}},
-        Shape{"ByteOrderMarkBeforeTheExport", sampleTeams,
-              [](const Rows& rows) { return "\xEF\xBB\xBF" + exportShape(rows); }, "", {}},
-        Shape{"BlankRowsAfterTheLast", sampleTeams, [](const Rows& rows) { return calcDefault(rows) + "\n\n  \n"; }, "",
+        Shape{"CommaTableInQuotes",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ','}); },
+              "",
+              {}},
+        Shape{"SemicolonTableInQuotes",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ';'}); },
+              "",
+              {}},
+        Shape{"TabTableWithoutQuotes",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '\t', .quoteText = false}); },
+              "",
+              {}},
+        Shape{"CommaTableWithAHeaderRow",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .header = true}); },
+              "",
+              {}},
+        Shape{"ColonTableWithAHeaderRow",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.header = true}); },
+              "",
+              {}},
+        Shape{"EveryCellInQuotes",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .quoteNumbers = true}); },
+              "",
+              {}},
+        Shape{"AnEmptyCellAfterValue48",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ';', .emptyLastCell = true}); },
+              "",
+              {}},
+        Shape{"CrLfTable",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .lineEnd = "\r\n"}); },
+              "",
+              {}},
+        Shape{"ByteOrderMarkBeforeATable",
+              sampleTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .byteOrderMark = true}); },
+              "",
+              {}},
+        Shape{"ByteOrderMarkBeforeTheExport",
+              sampleTeams,
+              [](const Rows& rows) { return "\xEF\xBB\xBF" + exportShape(rows); },
+              "",
+              {}},
+        Shape{"BlankRowsAfterTheLast",
+              sampleTeams,
+              [](const Rows& rows) { return calcDefault(rows) + "\n\n  \n"; },
+              "",
               {}},
         // An abbreviation holding ":" (team 3) and one holding a NUL (team 5),
         // which a spreadsheet drops.
         Shape{"ExportOfAColonInAnAbbreviation", oddTeams, exportShape, "", {}},
         Shape{"ColonTableSplitAndQuoted", oddTeams, calcDefault, "", {}},
-        Shape{"ColonTableSplitBare", oddTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.quoteText = false}); }, "", {}},
-        Shape{"CommaTableSplit", oddTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .quoteText = false}); }, "", {}},
-        Shape{"CommaTableAbbreviationWhole", oddTeams,
+        Shape{"ColonTableSplitBare",
+              oddTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.quoteText = false}); },
+              "",
+              {}},
+        Shape{"CommaTableSplit",
+              oddTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .quoteText = false}); },
+              "",
+              {}},
+        Shape{"CommaTableAbbreviationWhole",
+              oddTeams,
               [](const Rows& rows) { return spreadsheetShape(rows, {.separator = ',', .splitAbbreviations = false}); },
-              "", {}},
-        Shape{"TabTableSplitAndQuoted", oddTeams,
-              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '\t'}); }, "", {}},
-        Shape{"ColonInTheLastTeamsAbbreviation", [] { return sampleTeams().abbreviation(25, "Z:N"); }, calcDefault, "",
+              "",
+              {}},
+        Shape{"TabTableSplitAndQuoted",
+              oddTeams,
+              [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '\t'}); },
+              "",
+              {}},
+        Shape{"ColonInTheLastTeamsAbbreviation",
+              [] { return sampleTeams().abbreviation(25, "Z:N"); },
+              calcDefault,
+              "",
               {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -269,21 +316,29 @@ std::string pasteTwice(const Rows& rows, int line)
 INSTANTIATE_TEST_SUITE_P(
     EditedLines, ImportShapeTest,
     ::testing::Values(
-        Shape{"LinePastedTwiceInTheMiddle", sampleTeams, [](const Rows& rows) { return pasteTwice(rows, 6); },
+        Shape{"LinePastedTwiceInTheMiddle",
+              sampleTeams,
+              [](const Rows& rows) { return pasteTwice(rows, 6); },
               "line 8 carries GRV, team 7's abbreviation, while line 7 carries FRO: line 7 seems to repeat line 6, "
               "pasted twice, and the lines below it are one team down; if these values are meant for team 8, mark "
               "line 8 HLW",
               {}},
-        Shape{"LinePastedTwiceAtLine25", sampleTeams, [](const Rows& rows) { return pasteTwice(rows, 25); },
+        Shape{"LinePastedTwiceAtLine25",
+              sampleTeams,
+              [](const Rows& rows) { return pasteTwice(rows, 25); },
               "line 27 carries ZEN, team 26's abbreviation, while line 26 carries YRW: line 26 seems to repeat line "
               "25, pasted twice, and the lines below it are one team down; line 27 is not read: if the lines above "
               "are meant as they stand, delete it",
               {}},
         // Nothing moves: the copy stands where no team's line is read.
-        Shape{"LinePastedTwiceAtLine26", sampleTeams, [](const Rows& rows) { return pasteTwice(rows, 26); }, "",
+        Shape{"LinePastedTwiceAtLine26",
+              sampleTeams,
+              [](const Rows& rows) { return pasteTwice(rows, 26); },
+              "",
               {"line 27 is not read; check that no line was duplicated"}},
         // Warnings about lines come first, so the cap of ten never hides them.
-        Shape{"LineWarningsBeforeValueWarnings", sampleTeams,
+        Shape{"LineWarningsBeforeValueWarnings",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows slips = rows;
                   for (std::size_t value = 1; value <= 11; ++value)
@@ -301,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
                "line 1, team ALD, value 7: \"6abc\" is read as 6; what follows its digits is not read",
                "line 1, team ALD, value 8: \"7abc\" is read as 7; what follows its digits is not read",
                "line 1, team ALD, value 9: \"8abc\" is read as 8; what follows its digits is not read", "and 2 more"}},
-        Shape{"HeaderLineTypedAtTheTop", sampleTeams,
+        Shape{"HeaderLineTypedAtTheTop",
+              sampleTeams,
               [](const Rows& rows) {
                   std::string header = "team:";
                   for (int value = 1; value <= 48; ++value)
@@ -312,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
               "added above the teams' lines (a header, or a line typed in), and the lines below it are one team "
               "down; if these values are meant for team 2, mark line 2 BRK",
               {}},
-        Shape{"LineMovedBelowTwoOthers", sampleTeams,
+        Shape{"LineMovedBelowTwoOthers",
+              sampleTeams,
               [](const Rows& rows) {
                   std::vector<std::string> lines = linesOf(exportShape(rows));
                   std::rotate(lines.begin() + 4, lines.begin() + 5, lines.begin() + 7); // ELM below FRO and GRV
@@ -322,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
               "deleted or moved, and the lines from line 5 on are one team up; if these values are meant for team 5, "
               "mark line 5 ELM",
               {}},
-        Shape{"TwoLinesSwapped", sampleTeams,
+        Shape{"TwoLinesSwapped",
+              sampleTeams,
               [](const Rows& rows) {
                   std::vector<std::string> lines = linesOf(exportShape(rows));
                   std::swap(lines.at(9), lines.at(12));
@@ -331,17 +389,20 @@ INSTANTIATE_TEST_SUITE_P(
               "line 10 carries MRS, team 13's abbreviation, while line 13 carries JNP: lines 10 and 13 seem to be "
               "swapped; if these values are meant for team 10, mark line 10 JNP",
               {}},
-        Shape{"RowsSortedByValue1", sampleTeams,
+        Shape{"RowsSortedByValue1",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows sorted = rows;
-                  std::stable_sort(sorted.begin(), sorted.end(),
-                                   [](const auto& a, const auto& b) { return std::stoi(a.at(1)) < std::stoi(b.at(1)); });
+                  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+                      return std::stoi(a.at(1)) < std::stoi(b.at(1));
+                  });
                   return spreadsheetShape(sorted, {.separator = ','});
               },
               "line 2 carries UPL, team 21's abbreviation, while line 21 carries OKR: lines seem to be moved, swapped "
               "or sorted; if these values are meant for team 2, mark line 2 BRK",
               {}},
-        Shape{"LineDeleted", sampleTeams,
+        Shape{"LineDeleted",
+              sampleTeams,
               [](const Rows& rows) {
                   std::vector<std::string> lines = linesOf(exportShape(rows));
                   lines.erase(lines.begin() + 8);
@@ -352,16 +413,19 @@ INSTANTIATE_TEST_SUITE_P(
               "mark line 9 IRN",
               {}},
         // A copy keeps its original, so it is no move: stored with its warning.
-        Shape{"LineCopiedToAnotherTeamsPlace", sampleTeams,
+        Shape{"LineCopiedToAnotherTeamsPlace",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows copied = rows;
                   copied.at(editedTeam) = rows.at(2);
                   copied.at(editedTeam).at(editedValue) = "77";
                   return exportShape(copied);
               },
-              "", {"line 6 is marked \"CIN\" but is read for team 6, FRO"},
+              "",
+              {"line 6 is marked \"CIN\" but is read for team 6, FRO"},
               [](TeamsFile teams) { return withEdit(copyLines(std::move(teams), 2, editedTeam)); }},
-        Shape{"TemplateLineCopiedOverEveryTeam", sampleTeams,
+        Shape{"TemplateLineCopiedOverEveryTeam",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows copied = rows;
                   for (auto& row : copied)
@@ -390,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     WrongCells, ImportShapeTest,
     ::testing::Values(
-        Shape{"ColumnBeforeTheAbbreviations", sampleTeams,
+        Shape{"ColumnBeforeTheAbbreviations",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows numbered = rows;
                   for (std::size_t row = 0; row < numbered.size(); ++row)
@@ -400,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
               "line 1 holds its team's abbreviation, ALD, as its value 1: a column seems to stand before the "
               "abbreviations; remove it and run again",
               {}},
-        Shape{"QuotedValuesWithTheExportsColons", sampleTeams,
+        Shape{"QuotedValuesWithTheExportsColons",
+              sampleTeams,
               [](const Rows& rows) {
                   std::string text;
                   for (const auto& row : rows) {
@@ -413,41 +479,50 @@ INSTANTIATE_TEST_SUITE_P(
               "line 1, team ALD, value 1: \"0\" is in quotes, as a spreadsheet saves a text cell, and would be "
               "stored as 0; remove the quotes, or save the values as numbers",
               {}},
-        Shape{"ValueLostInARow", sampleTeams,
+        Shape{"ValueLostInARow",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows lost = rows;
                   lost.at(3).erase(lost.at(3).begin() + 10);
                   return spreadsheetShape(lost, {.separator = ','});
               },
-              "line 4 holds 47 values, not 48", {}},
-        Shape{"EmptiedLastValueWithNoCellAfterIt", sampleTeams,
+              "line 4 holds 47 values, not 48",
+              {}},
+        Shape{"EmptiedLastValueWithNoCellAfterIt",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows emptied = rows;
                   emptied.at(7).back().clear();
                   return spreadsheetShape(emptied, {.separator = ';'});
               },
-              "line 8 holds 47 values, not 48", {}},
-        Shape{"EmptiedValueInTheMiddle", sampleTeams,
+              "line 8 holds 47 values, not 48",
+              {}},
+        Shape{"EmptiedValueInTheMiddle",
+              sampleTeams,
               [](const Rows& rows) {
                   Rows emptied = rows;
                   emptied.at(0).at(1) = ""; // ALD's value 1, which is 0
                   return spreadsheetShape(emptied, {.separator = ';'});
               },
-              "", {"line 1, team ALD, value 1: is empty; 0 is stored"}},
-        Shape{"OtherSeparator", sampleTeams,
+              "",
+              {"line 1, team ALD, value 1: is empty; 0 is stored"}},
+        Shape{"OtherSeparator",
+              sampleTeams,
               [](const Rows& rows) { return spreadsheetShape(rows, {.separator = '|', .quoteText = false}); },
               "no line ends with \":\" after its 48th value, as lineexport writes them, and the file is no table of 26 "
               "rows either: line 1 holds no \":\" between its values, which seem separated by \"|\"; lineimport reads "
               "values separated by \":\", \",\", \";\" or a tab, 48 to a team's line",
               {}},
-        Shape{"Utf16WithoutAByteOrderMark", sampleTeams,
+        Shape{"Utf16WithoutAByteOrderMark",
+              sampleTeams,
               [](const Rows& rows) {
                   std::string wide;
                   for (char c : exportShape(rows))
                       wide += std::string(1, c) + '\0';
                   return wide;
               },
-              "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again", {}}),
+              "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again",
+              {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -215,7 +215,7 @@ const std::vector<FieldCase> fieldCases{
     {"2147483647", 255, "\"2147483647\" is stored as 255"},
     {"-2147483648", 0, "\"-2147483648\" is stored as 0"},
     {"99999999999999999999", 255, "\"99999999999999999999\" is stored as 255"}, // counts as 2147483647
-    {"-99999999999999999999", 0, "\"-99999999999999999999\" is stored as 0"},  // and -2147483648
+    {"-99999999999999999999", 0, "\"-99999999999999999999\" is stored as 0"}, // and -2147483648
 };
 
 TEST_F(LinesRunTest, EachFieldStoresTheLowByteOfItsNumber)
@@ -256,8 +256,9 @@ TEST(LinesFormat, EachValueTextIsReadAndWarnedAbout)
         const lines::FieldTable fields = lines::readLinesFields(edited, teams);
         EXPECT_EQ(fields.fault, "");
         EXPECT_EQ(static_cast<std::uint8_t>(fields.values.at(5 * 49 + 1) & 0xFF), c.stored);
-        EXPECT_EQ(fields.warnings, c.warning.empty() ? std::vector<std::string>{}
-                                                     : std::vector<std::string>{"line 6, team T05, value 1: " + c.warning});
+        EXPECT_EQ(fields.warnings, c.warning.empty()
+                                       ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"line 6, team T05, value 1: " + c.warning});
     }
     EXPECT_EQ(lines::fieldValue("99999999999"), 2147483647);
     EXPECT_EQ(lines::fieldValue("-2147483649"), -2147483647 - 1);
@@ -296,7 +297,8 @@ TEST_P(ImportTextTest, EveryValueLandsWhereItStands)
 INSTANTIATE_TEST_SUITE_P(
     LinesImport, ImportTextTest,
     ::testing::Values(
-        TextCase{"LinesAfterTheLastChangeNothing", [](std::string text) { return text + "T99:1:2:3:\nmore text\n"; },
+        TextCase{"LinesAfterTheLastChangeNothing",
+                 [](std::string text) { return text + "T99:1:2:3:\nmore text\n"; },
                  {"line 27 is not read; check that no line was duplicated"}},
         TextCase{"DuplicatedLastLine",
                  [](std::string text) { return text + text.substr(lineStart(text, 26)); },
@@ -316,13 +318,16 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {}},
         TextCase{"LastValueFollowedByALineEndInsteadOfItsColon",
-                 [](std::string text) { return text.substr(0, text.size() - 2) + "\r\n\n "; }, {}},
+                 [](std::string text) { return text.substr(0, text.size() - 2) + "\r\n\n "; },
+                 {}},
         TextCase{"NoteAfterTheLastColonOfLine3",
-                 [](std::string text) { return text.insert(lineStart(text, 4) - 1, " keep this line"); }, {}},
-        TextCase{"NoteAfterTheLastColonOfLine26", [](std::string text) { return text.insert(text.size() - 1, " last"); },
+                 [](std::string text) { return text.insert(lineStart(text, 4) - 1, " keep this line"); },
                  {}},
-        TextCase{"CtrlZAfterTheLastColon", [](std::string text) { return text.substr(0, text.size() - 1) + "\x1A"; },
+        TextCase{"NoteAfterTheLastColonOfLine26",
+                 [](std::string text) { return text.insert(text.size() - 1, " last"); },
                  {}},
+        TextCase{
+            "CtrlZAfterTheLastColon", [](std::string text) { return text.substr(0, text.size() - 1) + "\x1A"; }, {}},
         TextCase{"LineWrappedAfterAColon",
                  [](std::string text) {
                      std::size_t at = lineStart(text, 4);
@@ -331,8 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return text.insert(at, "\r\n");
                  },
                  {}},
-        TextCase{"CarriageReturnInAValue", [](std::string text) { return text.insert(firstValue(text, 3), "\r"); },
-                 {}},
+        TextCase{"CarriageReturnInAValue", [](std::string text) { return text.insert(firstValue(text, 3), "\r"); }, {}},
         TextCase{"FormFeedAndVerticalTabForLineEnds",
                  [](std::string text) {
                      text.at(lineStart(text, 5) - 1) = '\f';
@@ -341,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {}},
         TextCase{"TwoTeamsJoinedTheSecondMarkedAsItself",
-                 [](std::string text) { return text.erase(lineStart(text, 6) - 1, 1); }, {}},
+                 [](std::string text) { return text.erase(lineStart(text, 6) - 1, 1); },
+                 {}},
         TextCase{"LinesWithoutLineEndsAllMarkedAsThemselves",
                  [](std::string text) {
                      text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
@@ -349,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {}},
         // One line without the export's last ":" reads as a table row.
-        TextCase{"LineThatLostItsFinalColon", [](std::string text) { return text.erase(lineStart(text, 11) - 2, 1); },
-                 {}},
+        TextCase{
+            "LineThatLostItsFinalColon", [](std::string text) { return text.erase(lineStart(text, 11) - 2, 1); }, {}},
         TextCase{"LineCopiedToAnotherTeamsPlace",
                  [](std::string text) { return text.replace(lineStart(text, 3), 3, "T07"); },
                  {"line 3 is marked \"T07\" but is read for team 3, T02"}}),
@@ -446,7 +451,8 @@ TEST_F(LinesRunTest, TableShowsEveryTeamsLines)
     std::istringstream lines(result.out);
     for (std::string row; std::getline(lines, row);)
         rows.push_back(row);
-    ASSERT_EQ(rows.size(), 1 + 3 * 28 + 2u); // the status line, three blocks of two header rows and 26 teams, two blank rows
+    ASSERT_EQ(rows.size(),
+              1 + 3 * 28 + 2u); // the status line, three blocks of two header rows and 26 teams, two blank rows
     EXPECT_EQ(rows.at(0), "TEAMS.DB opened successfully for reading");
     EXPECT_EQ(rows.at(1), "Values 1 to 16");
     EXPECT_EQ(rows.at(2), "line team   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16");
@@ -480,7 +486,6 @@ void editImport(const fs::path& data, std::string (*edit)(std::string text))
 {
     writeFile(data / "importlines.txt", edit(readFile(data / "importlines.txt")));
 }
-
 
 std::string structureError(const std::string& what)
 {
@@ -525,127 +530,141 @@ TEST_P(RefusedLinesTest, TeamsStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLinesTest,
-    ::testing::Values(
-        RefusedLines{"ExportWithoutTeams", LINEEXPORT_PROGRAM, [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
-                     "Could not open TEAMS.DB for reading\n", notInDataFolder("lineexport", "TEAMS.DB")},
-        RefusedLines{"ImportWithoutTeams", LINEIMPORT_PROGRAM, [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
-                     "Could not open TEAMS.DB for reading\n", notInDataFolder("lineimport", "TEAMS.DB")},
-        RefusedLines{"ExportOfShortTeams", LINEEXPORT_PROGRAM,
-                     [](const fs::path& data) { fs::resize_file(data / "TEAMS.DB", 19343); }, readLine,
-                     "lineexport: TEAMS.DB: the file is 19343 bytes long; the 26 team records need 19344; nothing "
-                     "was changed\n"},
-        RefusedLines{"ImportOfEmptyTeams", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) { fs::resize_file(data / "TEAMS.DB", 0); }, readLine,
-                     "lineimport: TEAMS.DB: the file is 0 bytes long; the 26 team records need 19344; nothing was "
-                     "changed\n"},
-        RefusedLines{"ImportWithoutImportFile", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) { fs::remove(data / "importlines.txt"); }, readLine,
-                     "lineimport: importlines.txt: cannot be opened: " + notFoundReason() +
-                         "; TEAMS.DB was left unchanged\n"},
-        RefusedLines{"ImportFileEndingAfter1000Fields", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         std::string text = readFile(data / "importlines.txt");
-                         std::size_t end = 0;
-                         for (int field = 0; field < 1000; ++field)
-                             end = text.find(':', end) + 1;
-                         writeFile(data / "importlines.txt", text.substr(0, end));
-                     },
-                     readLine,
-                     structureError("line 21 holds 20 values, not 48")},
-        RefusedLines{"ImportFileOneFieldShort", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         std::string text = readFile(data / "importlines.txt");
-                         writeFile(data / "importlines.txt", text.substr(0, text.rfind(':', text.size() - 3) + 1));
-                     },
-                     readLine,
-                     structureError("line 26 holds 47 values, not 48")},
-        // A last field of white space only is no field.
-        RefusedLines{"ImportFileOneValueShortWithItsLineEnd", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.substr(0, text.rfind(':', text.size() - 3) + 1) + "\n"; });
-                     },
-                     readLine, structureError("line 26 holds 47 values, not 48")},
-        RefusedLines{"ImportFileCutAfterALine", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.substr(0, lineStart(text, 12)); });
-                     },
-                     readLine, structureError("the file ends after the lines of 11 of the 26 teams (line 11 is the last)")},
-        // One team a line: a slip is refused, never moved into the later teams.
-        RefusedLines{"ImportLineMissingAValue", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) {
-                             const std::size_t at = firstValue(text, 5);
-                             return text.erase(at, text.find(':', at) + 1 - at);
-                         });
-                     },
-                     readLine, structureError("line 5 holds 47 values, not 48")},
-        RefusedLines{"ImportLineWithAValueAdded", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 4), "99:"); });
-                     },
-                     readLine, structureError("line 4 holds 49 values, not 48")},
-        RefusedLines{"ImportColonTypedIntoAValue", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 7) + 1, ":"); });
-                     },
-                     readLine, structureError("line 7 holds 49 values, not 48")},
-        RefusedLines{"ImportValueDeletedOnTheLastLine", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) {
-                             const std::size_t at = firstValue(text, 26);
-                             return text.erase(at, text.find(':', at) + 1 - at);
-                         });
-                     },
-                     readLine, structureError("line 26 holds 47 values, not 48")},
-        RefusedLines{"ImportValueAddedOnTheLastLine", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.insert(firstValue(text, 26), "99:"); });
-                     },
-                     readLine, structureError("line 26 holds 49 values, not 48")},
-        RefusedLines{"ImportTwoLinesJoinedTheSecondMarkedAsAnotherTeam", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) {
-                             text.replace(lineStart(text, 6), 3, "T09");
-                             return text.erase(lineStart(text, 6) - 1, 1);
-                         });
-                     },
-                     readLine,
-                     structureError("line 5 holds the lines of two teams, and the second is marked \"T09\", not T05")},
-        RefusedLines{"ImportSavedAsUtf16LittleEndian", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) { editImport(data, [](std::string text) { return "\xFF\xFE" + text; }); },
-                     readLine,
-                     structureError("is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again")},
-        RefusedLines{"ImportSavedAsUtf16BigEndian", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) { editImport(data, [](std::string text) { return "\xFE\xFF" + text; }); },
-                     readLine,
-                     structureError("is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again")},
-        RefusedLines{"ImportOfAnExportWithAColonInAnAbbreviation", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.replace(lineStart(text, 4), 3, "A:C"); });
-                     },
-                     readLine, structureError("line 4 holds 49 values, not 48")},
-        RefusedLines{"ImportOfAnExportWithAColonInTheLastAbbreviation", LINEIMPORT_PROGRAM,
-                     [](const fs::path& data) {
-                         editImport(data, [](std::string text) { return text.replace(lineStart(text, 26), 3, "Z:Z"); });
-                     },
-                     readLine, structureError("line 26 holds 49 values, not 48")}),
+    ::
+        testing::
+            Values(
+                RefusedLines{"ExportWithoutTeams", LINEEXPORT_PROGRAM,
+                             [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
+                             "Could not open TEAMS.DB for reading\n", notInDataFolder("lineexport", "TEAMS.DB")},
+                RefusedLines{"ImportWithoutTeams", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) { fs::remove(data / "TEAMS.DB"); },
+                             "Could not open TEAMS.DB for reading\n", notInDataFolder("lineimport", "TEAMS.DB")},
+                RefusedLines{
+                    "ExportOfShortTeams", LINEEXPORT_PROGRAM,
+                    [](const fs::path& data) { fs::resize_file(data / "TEAMS.DB", 19343); }, readLine,
+                    "lineexport: TEAMS.DB: the file is 19343 bytes long; the 26 team records need 19344; nothing "
+                    "was changed\n"},
+                RefusedLines{
+                    "ImportOfEmptyTeams", LINEIMPORT_PROGRAM,
+                    [](const fs::path& data) { fs::resize_file(data / "TEAMS.DB", 0); }, readLine,
+                    "lineimport: TEAMS.DB: the file is 0 bytes long; the 26 team records need 19344; nothing was "
+                    "changed\n"},
+                RefusedLines{"ImportWithoutImportFile", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) { fs::remove(data / "importlines.txt"); }, readLine,
+                             "lineimport: importlines.txt: cannot be opened: " + notFoundReason() +
+                                 "; TEAMS.DB was left unchanged\n"},
+                RefusedLines{"ImportFileEndingAfter1000Fields", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 std::string text = readFile(data / "importlines.txt");
+                                 std::size_t end = 0;
+                                 for (int field = 0; field < 1000; ++field)
+                                     end = text.find(':', end) + 1;
+                                 writeFile(data / "importlines.txt", text.substr(0, end));
+                             },
+                             readLine, structureError("line 21 holds 20 values, not 48")},
+                RefusedLines{"ImportFileOneFieldShort", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 std::string text = readFile(data / "importlines.txt");
+                                 writeFile(data / "importlines.txt",
+                                           text.substr(0, text.rfind(':', text.size() - 3) + 1));
+                             },
+                             readLine, structureError("line 26 holds 47 values, not 48")},
+                // A last field of white space only is no field.
+                RefusedLines{"ImportFileOneValueShortWithItsLineEnd", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(data, [](std::string text) {
+                                     return text.substr(0, text.rfind(':', text.size() - 3) + 1) + "\n";
+                                 });
+                             },
+                             readLine, structureError("line 26 holds 47 values, not 48")},
+                RefusedLines{
+                    "ImportFileCutAfterALine", LINEIMPORT_PROGRAM,
+                    [](const fs::path& data) {
+                        editImport(data, [](std::string text) { return text.substr(0, lineStart(text, 12)); });
+                    },
+                    readLine,
+                    structureError("the file ends after the lines of 11 of the 26 teams (line 11 is the last)")},
+                // One team a line: a slip is refused, never moved into the later teams.
+                RefusedLines{"ImportLineMissingAValue", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(data, [](std::string text) {
+                                     const std::size_t at = firstValue(text, 5);
+                                     return text.erase(at, text.find(':', at) + 1 - at);
+                                 });
+                             },
+                             readLine, structureError("line 5 holds 47 values, not 48")},
+                RefusedLines{"ImportLineWithAValueAdded", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(data,
+                                            [](std::string text) { return text.insert(firstValue(text, 4), "99:"); });
+                             },
+                             readLine, structureError("line 4 holds 49 values, not 48")},
+                RefusedLines{"ImportColonTypedIntoAValue", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(data,
+                                            [](std::string text) { return text.insert(firstValue(text, 7) + 1, ":"); });
+                             },
+                             readLine, structureError("line 7 holds 49 values, not 48")},
+                RefusedLines{"ImportValueDeletedOnTheLastLine", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(data, [](std::string text) {
+                                     const std::size_t at = firstValue(text, 26);
+                                     return text.erase(at, text.find(':', at) + 1 - at);
+                                 });
+                             },
+                             readLine, structureError("line 26 holds 47 values, not 48")},
+                RefusedLines{"ImportValueAddedOnTheLastLine", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(data,
+                                            [](std::string text) { return text.insert(firstValue(text, 26), "99:"); });
+                             },
+                             readLine, structureError("line 26 holds 49 values, not 48")},
+                RefusedLines{
+                    "ImportTwoLinesJoinedTheSecondMarkedAsAnotherTeam", LINEIMPORT_PROGRAM,
+                    [](const fs::path& data) {
+                        editImport(data, [](std::string text) {
+                            text.replace(lineStart(text, 6), 3, "T09");
+                            return text.erase(lineStart(text, 6) - 1, 1);
+                        });
+                    },
+                    readLine,
+                    structureError("line 5 holds the lines of two teams, and the second is marked \"T09\", not T05")},
+                RefusedLines{
+                    "ImportSavedAsUtf16LittleEndian", LINEIMPORT_PROGRAM,
+                    [](const fs::path& data) { editImport(data, [](std::string text) { return "\xFF\xFE" + text; }); },
+                    readLine,
+                    structureError(
+                        "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again")},
+                RefusedLines{
+                    "ImportSavedAsUtf16BigEndian", LINEIMPORT_PROGRAM,
+                    [](const fs::path& data) { editImport(data, [](std::string text) { return "\xFE\xFF" + text; }); },
+                    readLine,
+                    structureError(
+                        "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again")},
+                RefusedLines{"ImportOfAnExportWithAColonInAnAbbreviation", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(
+                                     data, [](std::string text) { return text.replace(lineStart(text, 4), 3, "A:C"); });
+                             },
+                             readLine, structureError("line 4 holds 49 values, not 48")},
+                RefusedLines{"ImportOfAnExportWithAColonInTheLastAbbreviation", LINEIMPORT_PROGRAM,
+                             [](const fs::path& data) {
+                                 editImport(data, [](std::string text) {
+                                     return text.replace(lineStart(text, 26), 3, "Z:Z");
+                                 });
+                             },
+                             readLine, structureError("line 26 holds 49 values, not 48")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Special files in place of TEAMS.DB and importlines.txt: never waited on or read.
-template <SpecialFile Kind>
-void specialTeams(const fs::path& data)
-{
-    makeSpecialFile(data / "TEAMS.DB", Kind);
-}
+template <SpecialFile Kind> void specialTeams(const fs::path& data) { makeSpecialFile(data / "TEAMS.DB", Kind); }
 
-template <SpecialFile Kind>
-void specialImport(const fs::path& data)
+template <SpecialFile Kind> void specialImport(const fs::path& data)
 {
     makeSpecialFile(data / "importlines.txt", Kind);
 }
 
-template <SpecialFile Kind>
-std::vector<RefusedLines> specialLinesCases()
+template <SpecialFile Kind> std::vector<RefusedLines> specialLinesCases()
 {
     const std::string notRegular = ": TEAMS.DB: is not a regular file; it was not read\n";
     return {RefusedLines{"", LINEEXPORT_PROGRAM, specialTeams<Kind>, "Could not open TEAMS.DB for reading\n",
@@ -689,8 +708,8 @@ TEST_F(LinesRunTest, WriteFailingMidwayLeavesTeamsAsItWas)
     // A file size limit of 10 blocks (5 or 10 KiB) stops the 19,344-byte write midway.
     const RunResult result = runImport("ulimit -f 10", {"--quiet"});
     EXPECT_EQ(result.out, bothStatusLines);
-    EXPECT_EQ(result.err,
-              "lineimport: TEAMS.DB: the new content could not be written; the file was left as it was: " + reason(std::errc::file_too_large) + "\n");
+    EXPECT_EQ(result.err, "lineimport: TEAMS.DB: the new content could not be written; the file was left as it was: " +
+                              reason(std::errc::file_too_large) + "\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(teamsFile(), asText(teams));
     EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"}));
@@ -733,10 +752,11 @@ TEST_F(LinesRunTest, TeamsThatMayNotBeWrittenIsRefused)
             EXPECT_EQ(teamsFile(), asText(teams));
             // The console's line alone would mislead where the file itself is writable.
             if (c.folderMode != fs::perms(0777)) {
-                EXPECT_NE(result.err.find("TEAMS.DB: no new file can be made in its folder, so it cannot be replaced safely; "
-                                          "nothing was changed: " +
-                                          reason(std::errc::permission_denied) + "\n"),
-                          std::string::npos)
+                EXPECT_NE(
+                    result.err.find("TEAMS.DB: no new file can be made in its folder, so it cannot be replaced safely; "
+                                    "nothing was changed: " +
+                                    reason(std::errc::permission_denied) + "\n"),
+                    std::string::npos)
                     << result.err;
             }
         }
@@ -766,11 +786,12 @@ TEST_F(LinesRunTest, ExportFileThatCannotBeWrittenIsReported)
         void (*prepare)(const fs::path& data);
         std::string error;
     };
-    for (const Case& c : {Case{"a folder in its place", [](const fs::path& data) { fs::create_directory(data / "exportlines.txt"); },
-                               "lineexport: exportlines.txt: is not a regular file; the lines were not exported\n"},
-                          Case{"a link to a device",
-                               [](const fs::path& data) { fs::create_symlink("/dev/full", data / "exportlines.txt"); },
-                               "lineexport: exportlines.txt: is not a regular file; the lines were not exported\n"}}) {
+    for (const Case& c :
+         {Case{"a folder in its place", [](const fs::path& data) { fs::create_directory(data / "exportlines.txt"); },
+               "lineexport: exportlines.txt: is not a regular file; the lines were not exported\n"},
+          Case{"a link to a device",
+               [](const fs::path& data) { fs::create_symlink("/dev/full", data / "exportlines.txt"); },
+               "lineexport: exportlines.txt: is not a regular file; the lines were not exported\n"}}) {
         SCOPED_TRACE(c.name);
 #ifdef _WIN32
         if (std::string(c.name) == "a link to a device")
@@ -883,7 +904,9 @@ TEST_F(TeamsSafetyTest, AclIsKept)
         GTEST_SKIP() << "no ACLs on this file system";
     const auto acl = [&] {
         const fs::path listing = folder.root() / "acl.txt";
-        std::system(("getfacl --omit-header --numeric '" + teams.string() + "' > '" + listing.string() + "' 2>/dev/null").c_str());
+        std::system(
+            ("getfacl --omit-header --numeric '" + teams.string() + "' > '" + listing.string() + "' 2>/dev/null")
+                .c_str());
         return readFile(listing);
     };
     const std::string before = acl();

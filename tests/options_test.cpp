@@ -126,7 +126,8 @@ TEST(Options, CombinedAttachedAndOtherProgramsOptions)
         for (const std::string& word : c.words)
             shown += word + " ";
         SCOPED_TRACE(shown);
-        const cli::ParsedOptions parsed = cli::parseOptions(commandLine(c.words), c.ofLineimport ? lineimport : lineexport);
+        const cli::ParsedOptions parsed =
+            cli::parseOptions(commandLine(c.words), c.ofLineimport ? lineimport : lineexport);
         EXPECT_EQ(parsed.usageError, c.usageError);
         if (!c.usageError.empty())
             continue;
@@ -166,8 +167,8 @@ TEST(Options, WindowStaysOpenWhereARunFailedInAWindowOfItsOwn)
         bool waitsAtItsEnd; // a lines program
         std::vector<std::string> words;
         int stepsStatus;
-        bool keepsOpen;     // "Press Enter to close this window."
-        bool readsEnter;    // one character read, by either wait
+        bool keepsOpen; // "Press Enter to close this window."
+        bool readsEnter; // one character read, by either wait
     };
     for (const Case& c : {Case{"failed, own window", true, false, {}, 1, true, true},
                           Case{"usage error, own window", true, false, {"-x"}, 0, true, true},
@@ -189,8 +190,8 @@ TEST(Options, WindowStaysOpenWhereARunFailedInAWindowOfItsOwn)
                                               .usageEnd = "",
                                               .offers = {.dryRun = true, .undo = false, .quiet = false, .table = false},
                                               .waitsAtItsEnd = c.waitsAtItsEnd};
-        const int status = cli::runProgram(program, commandLine(c.words), [&c](const cli::Options&) { return c.stepsStatus; },
-                                           window);
+        const int status = cli::runProgram(
+            program, commandLine(c.words), [&c](const cli::Options&) { return c.stepsStatus; }, window);
         EXPECT_EQ(status, c.words.empty() || c.words.front() != "-x" ? c.stepsStatus : 2);
         EXPECT_EQ(output.str(), c.keepsOpen ? "Press Enter to close this window.\n" : "");
         EXPECT_EQ(input.tellg(), c.readsEnter ? 1 : 0) << "Enter read";
@@ -238,8 +239,9 @@ TEST(Options, ProgramsInAWindowOfTheirOwnKeepItOpenOnAFailure)
         }
         const RunResult result = runWithArguments(c.program, folder, "12 3\n\n\n", c.words);
         EXPECT_EQ(result.exitStatus, c.status) << result.err;
-        const bool keptOpen = result.out.size() >= pressEnter.size() &&
-                              result.out.compare(result.out.size() - pressEnter.size(), pressEnter.size(), pressEnter) == 0;
+        const bool keptOpen =
+            result.out.size() >= pressEnter.size() &&
+            result.out.compare(result.out.size() - pressEnter.size(), pressEnter.size(), pressEnter) == 0;
         EXPECT_EQ(keptOpen, c.keepsOpen) << result.out;
     }
 #ifdef _WIN32
@@ -284,15 +286,16 @@ TEST_F(CommandLineTest, AnswersAndUsageErrorsTouchNothing)
             std::string err;
             int exitStatus;
         };
-        for (const Case& c : {Case{{"--help"}, "Usage: " + name, "", 0}, Case{{"-h"}, "Usage: " + name, "", 0},
-                              Case{{"--version"}, name + " 1.0\n", "", 0},
-                              Case{{"-C", "nowhere", "--version"}, name + " 1.0\n", "", 0},
-                              Case{{"-x"}, "", name + ": unknown option '-x'; see '" + name + " --help'\n", 2},
-                              Case{{"extra"}, "", name + ": unexpected argument 'extra'; see '" + name + " --help'\n", 2},
-                              Case{{"-C", "nowhere"}, "",
-                                   name + ": nowhere: the data folder cannot be entered: " +
-                                       reason(std::errc::no_such_file_or_directory) + "\n",
-                                   1}}) {
+        for (const Case& c :
+             {Case{{"--help"}, "Usage: " + name, "", 0}, Case{{"-h"}, "Usage: " + name, "", 0},
+              Case{{"--version"}, name + " 1.0\n", "", 0}, Case{{"-C", "nowhere", "--version"}, name + " 1.0\n", "", 0},
+              Case{{"-x"}, "", name + ": unknown option '-x'; see '" + name + " --help'\n", 2},
+              Case{{"extra"}, "", name + ": unexpected argument 'extra'; see '" + name + " --help'\n", 2},
+              Case{{"-C", "nowhere"},
+                   "",
+                   name + ": nowhere: the data folder cannot be entered: " +
+                       reason(std::errc::no_such_file_or_directory) + "\n",
+                   1}}) {
             SCOPED_TRACE(c.words.front());
             const RunResult result = runWithArguments(program.path, folder, "\n", c.words);
             EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
@@ -318,8 +321,7 @@ TEST_F(CommandLineTest, FolderOptionWorksInThatFolder)
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_NE(readTextFile(leagueFolder / "gamestats.txt").find("END"), std::string::npos);
-    const RunResult exported =
-        runWithArguments(LINEEXPORT_PROGRAM, folder, "\n", {"--folder", leagueFolder.string()});
+    const RunResult exported = runWithArguments(LINEEXPORT_PROGRAM, folder, "\n", {"--folder", leagueFolder.string()});
     EXPECT_EQ(exported.exitStatus, 0) << exported.err;
     EXPECT_TRUE(fs::exists(leagueFolder / "exportlines.txt"));
     EXPECT_TRUE(folder.dataFiles().empty());
@@ -347,10 +349,12 @@ TEST_F(CommandLineTest, DroppedPathAndRepeatedFolderOptions)
           Case{{"-C", folder.root().string(), "-C", "league"}, 0, ""},
           Case{{"-C", folder.root().string(), "league"}, 0, ""},
           Case{{"nowhere"}, 2, "lineexport: unexpected argument 'nowhere'" + seeHelp},
-          Case{{(leagueFolder / "NOSUCH.DB").string()}, 2,
+          Case{{(leagueFolder / "NOSUCH.DB").string()},
+               2,
                "lineexport: unexpected argument '" + (leagueFolder / "NOSUCH.DB").string() + "'" + seeHelp},
           Case{{league, league}, 2, "lineexport: unexpected argument '" + league + "'" + seeHelp},
-          Case{{"-C", "no-such-folder", "-C", "."}, 1,
+          Case{{"-C", "no-such-folder", "-C", "."},
+               1,
                "lineexport: no-such-folder: the data folder cannot be entered: " +
                    reason(std::errc::no_such_file_or_directory) + "\n"}}) {
         std::string shown;
@@ -400,8 +404,8 @@ TEST_F(CommandLineTest, FolderThatCannotBeEnteredIsRefused)
     const RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "\n", "", asUser, {"-C", locked.string()});
     fs::permissions(locked, fs::perms::owner_all);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "lineexport: " + locked.string() + ": the data folder cannot be entered: " +
-                              reason(std::errc::permission_denied) + "\n");
+    EXPECT_EQ(result.err, "lineexport: " + locked.string() +
+                              ": the data folder cannot be entered: " + reason(std::errc::permission_denied) + "\n");
     EXPECT_EQ(result.exitStatus, 1);
 #endif
 }
@@ -455,8 +459,8 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
          "", 0},
         {"a few values",
          [](const auto& replace) {
-             replace(1, 12, "7");   // ALD value 12: was 11
-             replace(1, 41, "-1");  // ALD value 41: was 18
+             replace(1, 12, "7"); // ALD value 12: was 11
+             replace(1, 41, "-1"); // ALD value 41: was 18
              replace(5, 48, "300"); // ELM value 48: was 255
          },
          importPreviewLine + linesReadLine + "ALD: value 12: 11 -> 7, value 41: 18 -> 255\nELM: value 48: 255 -> 44\n" +
@@ -502,18 +506,21 @@ TEST(SampleLeagueProgram, AnswersRefusesAndWrites)
         int exitStatus;
     };
     const std::string seeHelp = "; see 'sampleleague --help'\n";
-    for (const Case& c : {Case{{"--help"}, "Usage: sampleleague", "", 0},
-                          Case{{}, "", "sampleleague: the folder to write is missing" + seeHelp, 2},
-                          Case{{"x", "-1"}, "", "sampleleague: unknown option '-1'" + seeHelp, 2},
-                          Case{{"x", "many"}, "",
-                               "sampleleague: EXTRA_EVENTS must be a whole number from 0 to 10000000, not 'many'" +
-                                   seeHelp,
-                               2},
-                          Case{{"x", "99999999999"}, "",
-                               "sampleleague: EXTRA_EVENTS must be a whole number from 0 to 10000000, not "
-                               "'99999999999'" + seeHelp,
-                               2},
-                          Case{{"x", "1", "2"}, "", "sampleleague: unexpected argument '2'" + seeHelp, 2}}) {
+    for (const Case& c :
+         {Case{{"--help"}, "Usage: sampleleague", "", 0},
+          Case{{}, "", "sampleleague: the folder to write is missing" + seeHelp, 2},
+          Case{{"x", "-1"}, "", "sampleleague: unknown option '-1'" + seeHelp, 2},
+          Case{{"x", "many"},
+               "",
+               "sampleleague: EXTRA_EVENTS must be a whole number from 0 to 10000000, not 'many'" + seeHelp,
+               2},
+          Case{{"x", "99999999999"},
+               "",
+               "sampleleague: EXTRA_EVENTS must be a whole number from 0 to 10000000, not "
+               "'99999999999'" +
+                   seeHelp,
+               2},
+          Case{{"x", "1", "2"}, "", "sampleleague: unexpected argument '2'" + seeHelp, 2}}) {
         const RunResult result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", c.words);
         EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
         EXPECT_EQ(result.err, c.err);
@@ -550,8 +557,8 @@ TEST(SampleLeagueProgram, NeverWritesOverALeague)
         SCOPED_TRACE(name);
         TempFolder folder;
         sampleLeague().writeTo(folder.data()); // an earlier sample league, and then the league's file
-        const Bytes& own = std::string(name) == "TEAMS.DB" ? league.teams.bytes()
-                           : std::string(name) == "KEY.DB" ? league.keys.bytes()
+        const Bytes& own = std::string(name) == "TEAMS.DB"   ? league.teams.bytes()
+                           : std::string(name) == "KEY.DB"   ? league.keys.bytes()
                            : std::string(name) == "GAME.SAV" ? league.game.bytes()
                                                              : league.events.bytes();
         writeBytes(folder.data() / name, own);

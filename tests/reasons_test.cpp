@@ -49,7 +49,11 @@ const std::vector<UnreadableCase>& unreadableCases()
         {"TeamsOfGamesheet", GAMESHEET_PROGRAM, {}, "TEAMS.DB", "Could not open TEAMS.DB\n", ""},
         {"TeamsOfLineexport", LINEEXPORT_PROGRAM, {}, "TEAMS.DB", "Could not open TEAMS.DB for reading\n", ""},
         {"TeamsOfLineimport", LINEIMPORT_PROGRAM, {"--quiet"}, "TEAMS.DB", "Could not open TEAMS.DB for reading\n", ""},
-        {"ImportFileOfLineimport", LINEIMPORT_PROGRAM, {"--quiet"}, "importlines.txt", "",
+        {"ImportFileOfLineimport",
+         LINEIMPORT_PROGRAM,
+         {"--quiet"},
+         "importlines.txt",
+         "",
          "; TEAMS.DB was left unchanged"},
     };
     return cases;
@@ -86,8 +90,8 @@ protected:
         if (!c.statusLine.empty()) {
             EXPECT_NE(("\n" + result.out).find("\n" + c.statusLine), std::string::npos) << result.out;
         }
-        EXPECT_EQ(result.err, fs::path(c.program).stem().string() + ": " + c.file + ": " + reasonLine + c.afterReason +
-                                  "\n");
+        EXPECT_EQ(result.err,
+                  fs::path(c.program).stem().string() + ": " + c.file + ": " + reasonLine + c.afterReason + "\n");
         EXPECT_EQ(result.exitStatus, 1);
     }
 
@@ -137,8 +141,8 @@ public:
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         std::wstring command = L"\"" + fs::path(HOLDFILE_PROGRAM).make_preferred().wstring() + L"\" \"" +
                                fs::path(file).make_preferred().wstring() + L"\" " + sharing;
-        const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                            &startup, &process_);
+        const bool started =
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_);
         CloseHandle(inputRead);
         CloseHandle(outputWrite);
         if (!started)

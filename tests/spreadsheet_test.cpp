@@ -96,7 +96,8 @@ TEST(SpreadsheetRoundTrip, CalcSavesImportAsMeant)
         EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
         EXPECT_EQ(withBackupNamesMasked(result.err),
                   "lineimport: 1 value of 1 team changed; the TEAMS.DB they replaced is kept as backups/TEAMS-*.DB:\n"
-                  "  HLW: value 3: " + std::to_string(was) + " -> 77\n")
+                  "  HLW: value 3: " +
+                      std::to_string(was) + " -> 77\n")
             << calcText.substr(0, 400);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_TRUE(readFile(folder.data() / "TEAMS.DB") == expected) << "TEAMS.DB is not the edited league";

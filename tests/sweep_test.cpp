@@ -38,9 +38,9 @@ const std::string guard = "timeout 20"; // a run that hangs ends with status 124
 #endif
 
 const std::set<std::string> gamesheetLines{
-    "GAME.SAV opened successfully", "KEY.DB opened successfully", "TEAMS.DB opened successfully",
+    "GAME.SAV opened successfully",    "KEY.DB opened successfully",          "TEAMS.DB opened successfully",
     "GSUMMARY.DB opened successfully", "Bad input for home or visitor team!", "Bad input for home or visitor injury!",
-    "Bad input for N/YV/AV", "Bad input in penalty reason!", "Bad input!"};
+    "Bad input for N/YV/AV",           "Bad input in penalty reason!",        "Bad input!"};
 
 // The documented diagnostics, as patterns: "#" stands for a decimal number,
 // "{a|b}" for one of the words a and b.
@@ -78,7 +78,8 @@ bool matches(std::string_view text, std::string_view pattern)
         while (true) {
             const std::size_t bar = choices.find('|');
             const std::string_view choice = choices.substr(0, bar);
-            if (text.substr(0, choice.size()) == choice && matches(text.substr(choice.size()), pattern.substr(close + 1)))
+            if (text.substr(0, choice.size()) == choice &&
+                matches(text.substr(choice.size()), pattern.substr(close + 1)))
                 return true;
             if (bar == std::string_view::npos)
                 return false;
@@ -213,7 +214,8 @@ std::vector<Damage> allDamages()
 {
     const League sample = sampleLeague();
     std::vector<Damage> damages;
-    for (DatabaseFile file : {DatabaseFile::gameSave, DatabaseFile::keys, DatabaseFile::teams, DatabaseFile::eventLog}) {
+    for (DatabaseFile file :
+         {DatabaseFile::gameSave, DatabaseFile::keys, DatabaseFile::teams, DatabaseFile::eventLog}) {
         const Bytes& full = bytesOf(sample, file);
         for (std::size_t length : cutLengths(file, full.size()))
             damages.push_back({file, "cut to " + std::to_string(length) + " bytes",
@@ -276,8 +278,9 @@ void checkLinesPrograms(const TempFolder& folder, const League& sample, const Da
         writeFile(folder.data() / "importlines.txt", exported.str());
         // Quiet: the import's warnings and its summary of the changes are no
         // diagnostics of damage, and keep the status 0.
-        const std::vector<std::string> arguments =
-            std::string(program) == LINEIMPORT_PROGRAM ? std::vector<std::string>{"--quiet"} : std::vector<std::string>{};
+        const std::vector<std::string> arguments = std::string(program) == LINEIMPORT_PROGRAM
+                                                       ? std::vector<std::string>{"--quiet"}
+                                                       : std::vector<std::string>{};
         const RunResult result = runProgram(program, folder, "\n", "", guard, arguments);
         ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << program << " status " << result.exitStatus;
         EXPECT_EQ(result.exitStatus, result.err.empty() ? 0 : 1) << program << ": " << result.err;

@@ -130,31 +130,31 @@ TEST_F(SystemRunTest, ConsoleThatCannotBeWrittenIsReported)
         std::string reason;
         RunResult (*run)(const fs::path& program, const TempFolder& folder, const std::string& launcher);
     };
-    const std::vector<Case> cases{
-        {"a full disk", reason(std::errc::no_space_on_device),
-         [](const fs::path& program, const TempFolder& f, const std::string& launcher) {
-             return runProgram(program, f, "1 2\n", "", launcher);
-         }},
-        {"a closed pipe", reason(std::errc::broken_pipe),
-         [](const fs::path& program, const TempFolder& f, const std::string&) {
-             return runIntoClosedPipe(program, f, "1 2\n");
-         }}};
+    const std::vector<Case> cases{{"a full disk", reason(std::errc::no_space_on_device),
+                                   [](const fs::path& program, const TempFolder& f, const std::string& launcher) {
+                                       return runProgram(program, f, "1 2\n", "", launcher);
+                                   }},
+                                  {"a closed pipe", reason(std::errc::broken_pipe),
+                                   [](const fs::path& program, const TempFolder& f, const std::string&) {
+                                       return runIntoClosedPipe(program, f, "1 2\n");
+                                   }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* program : {"gamesheet", "lineexport"}) {
             fs::remove(folder.data() / "exportlines.txt");
             const fs::path path = std::string(program) == "gamesheet" ? GAMESHEET_PROGRAM : LINEEXPORT_PROGRAM;
             const RunResult result = c.run(path, folder, toFullDisk);
-            EXPECT_EQ(result.err, std::string(program) + ": standard output: the console could not be written: " +
-                                      c.reason + "\n");
+            EXPECT_EQ(result.err,
+                      std::string(program) + ": standard output: the console could not be written: " + c.reason + "\n");
             EXPECT_EQ(result.exitStatus, 1);
         }
         EXPECT_EQ(teams(), before);
-        EXPECT_EQ(readTextFile(folder.data() / "exportlines.txt").size(), fs::file_size(folder.data() / "exportlines.txt"));
+        EXPECT_EQ(readTextFile(folder.data() / "exportlines.txt").size(),
+                  fs::file_size(folder.data() / "exportlines.txt"));
         EXPECT_NE(readTextFile(folder.data() / "gamestats.txt").find("END\n"), std::string::npos);
-        EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB",
-                                                                "exportlines.txt", "gamestats.txt",
-                                                                "gamesummarystats.txt"}));
+        EXPECT_EQ(folder.dataFiles(),
+                  (std::vector<std::string>{"GAME.SAV", "GSUMMARY.DB", "KEY.DB", "TEAMS.DB", "exportlines.txt",
+                                            "gamestats.txt", "gamesummarystats.txt"}));
     }
 #endif
 }
@@ -211,9 +211,8 @@ TEST(FileLockTest, WaitEndsLockingTheFileTheNameNowStandsFor)
     std::promise<void> waiting;
     const std::function<void()> sayWaiting = [&] { waiting.set_value(); };
     fileio::FileLock waiter;
-    std::future<fileio::FileLock::Outcome> waited = std::async(std::launch::async, [&] {
-        return waiter.acquire(teams, 20s, 0ms, sayWaiting);
-    });
+    std::future<fileio::FileLock::Outcome> waited =
+        std::async(std::launch::async, [&] { return waiter.acquire(teams, 20s, 0ms, sayWaiting); });
     waiting.get_future().wait();
     writeFile(folder.data() / "TEAMS.DB.new", "new content");
     std::error_code renamed;

@@ -164,7 +164,8 @@ TEST_P(OutputOverInputTest, IsRefusedAndEveryFileStaysAsItWas)
     const Snapshot before = snapshot();
     const RunResult result = runProgram(c.program.path, folder, "g1 r1\n");
     EXPECT_EQ(result.out, c.program.console);
-    EXPECT_EQ(result.err, c.program.name + ": " + c.output + ": is the same file as " + c.input + "; nothing was written\n");
+    EXPECT_EQ(result.err,
+              c.program.name + ": " + c.output + ": is the same file as " + c.input + "; nothing was written\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(snapshot(), before);
 }
@@ -183,10 +184,10 @@ TEST_F(WritesTest, FifoAtAnOutputNameIsRefusedWithoutWaiting)
         std::string console;
         std::string lost;
     };
-    for (const Case& c : {Case{gamesheet, "gamestats.txt", gamesheetConsole, "the box score is lost"},
-                          Case{gamesheet, "gamesummarystats.txt", gamesheetConsole, "the event summary is lost"},
-                          Case{lineexport, "exportlines.txt", linesReadLine + linesWriteLine,
-                               "the lines were not exported"}}) {
+    for (const Case& c :
+         {Case{gamesheet, "gamestats.txt", gamesheetConsole, "the box score is lost"},
+          Case{gamesheet, "gamesummarystats.txt", gamesheetConsole, "the event summary is lost"},
+          Case{lineexport, "exportlines.txt", linesReadLine + linesWriteLine, "the lines were not exported"}}) {
         SCOPED_TRACE(c.output);
         freshFolder();
         makeSpecialFile(data(c.output), SpecialFile::fifo);
@@ -305,7 +306,8 @@ struct OtherWriter {
     bool backupFolderMade = false; // the folder of backups was made before the step
 };
 
-const std::string changedWhileRead = "TEAMS.DB: was changed by another program while it was read; nothing was changed\n";
+const std::string changedWhileRead =
+    "TEAMS.DB: was changed by another program while it was read; nothing was changed\n";
 const std::string changedWhileRunning =
     "TEAMS.DB: was changed by another program while this one ran; it was left as that program wrote it\n";
 
@@ -346,25 +348,24 @@ TEST_P(OtherWriterTest, ChangeIsKeptAndNothingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, OtherWriterTest,
-    ::testing::Values(
-        OtherWriter{"ImportWrittenInPlaceDuringTheLoad", lineimport, "reading TEAMS.DB", false, linesReadLine,
-                    changedWhileRead},
-        // The file that was opened loses its name, which changes it too.
-        OtherWriter{"ImportRenamedInDuringTheLoad", lineimport, "reading TEAMS.DB", true, linesReadLine,
-                    changedWhileRead},
-        // Between the load and the write: while importlines.txt is read.
-        OtherWriter{"ImportWrittenInPlaceWhileItsLinesAreRead", lineimport, "reading importlines.txt", false,
-                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
-        OtherWriter{"ImportRenamedInWhileItsLinesAreRead", lineimport, "reading importlines.txt", true,
-                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
-        OtherWriter{"ImportWrittenInPlaceAfterTheBackup", lineimport, "backup written", false,
-                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
-        OtherWriter{"ImportRenamedInAfterTheBackup", lineimport, "backup written", true,
-                    linesReadLine + linesWriteLine, changedWhileRunning, false, true},
-        OtherWriter{"ExportWrittenInPlaceBeforeTheReplace", lineexport, "flushed TEAMS.DB", false,
-                    linesReadLine + linesWriteLine, changedWhileRunning, true},
-        OtherWriter{"ExportRenamedInBeforeTheReplace", lineexport, "flushed TEAMS.DB", true,
-                    linesReadLine + linesWriteLine, changedWhileRunning, true}),
+    ::testing::Values(OtherWriter{"ImportWrittenInPlaceDuringTheLoad", lineimport, "reading TEAMS.DB", false,
+                                  linesReadLine, changedWhileRead},
+                      // The file that was opened loses its name, which changes it too.
+                      OtherWriter{"ImportRenamedInDuringTheLoad", lineimport, "reading TEAMS.DB", true, linesReadLine,
+                                  changedWhileRead},
+                      // Between the load and the write: while importlines.txt is read.
+                      OtherWriter{"ImportWrittenInPlaceWhileItsLinesAreRead", lineimport, "reading importlines.txt",
+                                  false, linesReadLine + linesWriteLine, changedWhileRunning, false, true},
+                      OtherWriter{"ImportRenamedInWhileItsLinesAreRead", lineimport, "reading importlines.txt", true,
+                                  linesReadLine + linesWriteLine, changedWhileRunning, false, true},
+                      OtherWriter{"ImportWrittenInPlaceAfterTheBackup", lineimport, "backup written", false,
+                                  linesReadLine + linesWriteLine, changedWhileRunning, false, true},
+                      OtherWriter{"ImportRenamedInAfterTheBackup", lineimport, "backup written", true,
+                                  linesReadLine + linesWriteLine, changedWhileRunning, false, true},
+                      OtherWriter{"ExportWrittenInPlaceBeforeTheReplace", lineexport, "flushed TEAMS.DB", false,
+                                  linesReadLine + linesWriteLine, changedWhileRunning, true},
+                      OtherWriter{"ExportRenamedInBeforeTheReplace", lineexport, "flushed TEAMS.DB", true,
+                                  linesReadLine + linesWriteLine, changedWhileRunning, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two runs of gamesheet at once, the first caught with both reports live:

@@ -17,12 +17,12 @@ enum class Offer { all, dryRun, undo, quiet, table };
 // what it sets. Parsing, --help's option lines and the usage errors come
 // from this table alone.
 struct OptionSpec {
-    char shortName;            // '\0' for none
+    char shortName; // '\0' for none
     std::string_view longName; // without its "--"
     std::string_view argument; // what it takes ("FOLDER"), or empty for nothing
     Offer offer;
-    std::string_view program;  // the one program that offers it, for the others' usage errors
-    std::string_view help;     // its --help text, lines split at "\n"
+    std::string_view program; // the one program that offers it, for the others' usage errors
+    std::string_view help; // its --help text, lines split at "\n"
     void (*set)(Options& options, const Argument& value);
 };
 
@@ -155,8 +155,8 @@ std::string optionLines(const OfferedOptions& offered)
         if (spec.longName.empty() && spec.shortName == '\0')
             names = "  " + std::string(spec.argument);
         else
-            names = std::string(spec.shortName != '\0' ? std::string("  -") + spec.shortName + ", " : "      ") +
-                    "--" + std::string(spec.longName) + (spec.argument.empty() ? "" : " " + std::string(spec.argument));
+            names = std::string(spec.shortName != '\0' ? std::string("  -") + spec.shortName + ", " : "      ") + "--" +
+                    std::string(spec.longName) + (spec.argument.empty() ? "" : " " + std::string(spec.argument));
         names.resize(std::max(names.size() + 1, nameColumn + 2), ' ');
         std::string_view help = spec.help;
         for (bool first = true; !help.empty() || first; first = false) {
@@ -178,8 +178,9 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
     // `written`); false, with the usage error, when there is none.
     const auto takeValue = [&](std::size_t& i, const OptionSpec& spec, const std::string& written) {
         if (i + 1 == arguments.size()) {
-            error = "option '" + written + "' needs " +
-                    (spec.argument == "FOLDER" ? std::string("a folder") : std::string("a backup's number or file name"));
+            error =
+                "option '" + written + "' needs " +
+                (spec.argument == "FOLDER" ? std::string("a folder") : std::string("a backup's number or file name"));
             return false;
         }
         spec.set(options, arguments[++i]);
@@ -199,7 +200,8 @@ ParsedOptions parseOptions(const std::vector<Argument>& arguments, OfferedOption
         } else if (argument[1] == '-') {
             // --name, or --name=VALUE for one that takes a value.
             const std::size_t equals = ascii.find('=');
-            const OptionSpec* spec = findLong(ascii.substr(2, equals == std::string::npos ? std::string::npos : equals - 2));
+            const OptionSpec* spec =
+                findLong(ascii.substr(2, equals == std::string::npos ? std::string::npos : equals - 2));
             if (!spec || ascii.empty()) {
                 error = "unknown option '" + argumentText(argument) + "'";
             } else if (error = notOfferedError(*spec, offered, ascii.substr(0, equals)); !error.empty()) {

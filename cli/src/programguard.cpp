@@ -14,7 +14,6 @@
 #include <string>
 #include <system_error>
 
-
 namespace cli {
 
 int runGuarded(std::string_view program, const std::function<int()>& steps)

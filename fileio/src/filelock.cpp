@@ -36,7 +36,10 @@ private:
 
 } // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : openError_(other.openError_), handle_(std::exchange(other.handle_, noHandle)) {}
+FileLock::FileLock(FileLock&& other) noexcept
+    : openError_(other.openError_), handle_(std::exchange(other.handle_, noHandle))
+{
+}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {

@@ -106,7 +106,7 @@ namespace {
 
 // Every signal whose default action ends the program, but for the two that
 // the programs ignore (SIGPIPE, SIGXFSZ) and the two no handler can catch.
-constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,  SIGUSR1,
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 // The live temporary files, where the signal handler may read them: a slot
@@ -272,7 +272,8 @@ std::error_code copyExtendedAttributes(int descriptor, const std::filesystem::pa
     for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
         const char* name = names.data() + at;
         at += std::strlen(name) + 1;
-        std::vector<char> value(static_cast<std::size_t>(std::max<ssize_t>(::getxattr(original.c_str(), name, nullptr, 0), 0)));
+        std::vector<char> value(
+            static_cast<std::size_t>(std::max<ssize_t>(::getxattr(original.c_str(), name, nullptr, 0), 0)));
         const ssize_t length = ::getxattr(original.c_str(), name, value.data(), value.size());
         const bool isAcl = std::strncmp(name, "system.posix_acl", 16) == 0;
         if ((length < 0 || ::fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(length), 0) != 0) &&

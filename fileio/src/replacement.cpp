@@ -190,8 +190,7 @@ Commit FileReplacement::commitAsNew(const std::function<std::filesystem::path(in
     return result;
 }
 
-Renamed renameAsNew(const std::filesystem::path& from,
-                    const std::function<std::filesystem::path(int attempt)>& nameFor)
+Renamed renameAsNew(const std::filesystem::path& from, const std::function<std::filesystem::path(int attempt)>& nameFor)
 {
     Renamed result;
     for (int attempt = 0; attempt < namesTried; ++attempt) {
@@ -243,9 +242,15 @@ std::error_code checkCanCreateIn(const std::filesystem::path& folder)
 
 bool isInUse(const std::error_code& error) { return platform::isInUse(error); }
 
-std::optional<Room> roomIn(const std::filesystem::path& folder) { return platform::roomIn(folder.empty() ? "." : folder); }
+std::optional<Room> roomIn(const std::filesystem::path& folder)
+{
+    return platform::roomIn(folder.empty() ? "." : folder);
+}
 
-bool canKeepOwnerAndGroup(const std::filesystem::path& name) { return platform::canKeepOwnerAndGroup(finalTarget(name)); }
+bool canKeepOwnerAndGroup(const std::filesystem::path& name)
+{
+    return platform::canKeepOwnerAndGroup(finalTarget(name));
+}
 
 void removeLeftoversIn(const std::filesystem::path& folder,
                        const std::function<bool(const std::filesystem::path& target)>& isTarget)

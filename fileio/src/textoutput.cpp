@@ -113,8 +113,9 @@ void TextOutput::commitText()
     }
     const Commit commit = replacement_.commit();
     if (!commit.replaced)
-        reporter_.problem(name_, isInUse(commit.error) ? std::string("is in use by another program; close it and run again")
-                                                       : "could not be replaced" + keptAsItWas + fileio::reasonText(commit.error));
+        reporter_.problem(name_, isInUse(commit.error)
+                                     ? std::string("is in use by another program; close it and run again")
+                                     : "could not be replaced" + keptAsItWas + fileio::reasonText(commit.error));
     else if (commit.error)
         reporter_.problem(name_, "was replaced, but its folder could not be flushed to disk, so a power cut may still "
                                  "undo the change: " +

@@ -54,8 +54,9 @@ std::optional<FileIdentity> identityOf(std::FILE* stream)
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 {
     // Only the attributes are asked for, so that no sharing mode of another program refuses it.
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     const auto identity = identityOfHandle(handle);
@@ -93,16 +94,16 @@ std::string reasonText(const std::error_code& error)
     if (error.category() != std::system_category())
         return error.message();
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                                        nullptr, static_cast<DWORD>(error.value()), 0,
-                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                           FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                       nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = length > 0 && text ? std::wstring(text, length) : std::wstring();
     LocalFree(text);
     // One line: the line ends (and with them the spaces that MAX_WIDTH_MASK
     // leaves) and the final period go.
-    while (!message.empty() && (message.back() == L' ' || message.back() == L'\r' || message.back() == L'\n' ||
-                                message.back() == L'.'))
+    while (!message.empty() &&
+           (message.back() == L' ' || message.back() == L'\r' || message.back() == L'\n' || message.back() == L'.'))
         message.pop_back();
     if (message.empty())
         return "Windows error " + std::to_string(error.value());
@@ -340,17 +341,17 @@ bool tryLock(std::intptr_t handle)
 // The same volume and the same file number on it.
 bool nameLeadsTo(const std::filesystem::path& path, std::intptr_t handle)
 {
-    HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE named =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION lockedFile{};
     BY_HANDLE_FILE_INFORMATION namedFile{};
-    const bool same = GetFileInformationByHandle(handleOf(handle), &lockedFile) &&
-                      GetFileInformationByHandle(named, &namedFile) &&
-                      lockedFile.dwVolumeSerialNumber == namedFile.dwVolumeSerialNumber &&
-                      lockedFile.nFileIndexHigh == namedFile.nFileIndexHigh &&
-                      lockedFile.nFileIndexLow == namedFile.nFileIndexLow;
+    const bool same =
+        GetFileInformationByHandle(handleOf(handle), &lockedFile) && GetFileInformationByHandle(named, &namedFile) &&
+        lockedFile.dwVolumeSerialNumber == namedFile.dwVolumeSerialNumber &&
+        lockedFile.nFileIndexHigh == namedFile.nFileIndexHigh && lockedFile.nFileIndexLow == namedFile.nFileIndexLow;
     CloseHandle(named);
     return same;
 }
@@ -423,7 +424,8 @@ bool isInUse(const std::error_code& error)
 void removeIfLeftover(const std::filesystem::path& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
         return;
     DeleteFileW(path.c_str());
 }

@@ -29,8 +29,7 @@ struct TeamSide {
 
 std::array<TeamSide, 2> teamSides(const GameSheetRun& run)
 {
-    return {{{run.homeTeamIndex, run.homeAbbreviation, "home", homeTotalsOffset, homeSkatersOffset,
-              homeGoaliesOffset},
+    return {{{run.homeTeamIndex, run.homeAbbreviation, "home", homeTotalsOffset, homeSkatersOffset, homeGoaliesOffset},
              {run.visitorTeamIndex, run.visitorAbbreviation, "visitor", visitorTotalsOffset, visitorSkatersOffset,
               visitorGoaliesOffset}}};
 }
@@ -59,8 +58,8 @@ std::optional<leaguedb::NameRecord> readRosterPlayer(GameSheetRun& run, int team
     const auto player = leaguedb::readNameRecord(record);
     if (!player)
         leaguedb::reportCutShort(*run.reporter, "KEY.DB",
-                                 "team " + std::to_string(team) + " " + slotLabel +
-                                     ": the name record at key offset " + std::to_string(keyOffset),
+                                 "team " + std::to_string(team) + " " + slotLabel + ": the name record at key offset " +
+                                     std::to_string(keyOffset),
                                  record, "the player's line is left out");
     return player;
 }
@@ -100,8 +99,8 @@ std::optional<std::array<unsigned, totalsLines.size()>> readTotals(RecordReader&
     std::array<unsigned, totalsLines.size()> figures{};
     for (std::size_t line = 0; line < totalsLines.size(); ++line) {
         const std::size_t field = totalsLines[line].field;
-        figures[line] = totalsLines[line].width == TotalsWidth::time ? block.u16le(field).value_or(0)
-                                                                     : block.u8(field).value_or(0);
+        figures[line] =
+            totalsLines[line].width == TotalsWidth::time ? block.u16le(field).value_or(0) : block.u8(field).value_or(0);
     }
     if (block.failed())
         return std::nullopt;

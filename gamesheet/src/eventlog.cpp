@@ -69,9 +69,9 @@ bool GameEventLog::eventCutByTheEndAt(std::size_t offset, fileio::Reporter& repo
     }
     const auto kind = static_cast<EventKind>(*kindByte);
     if (there < bytesNeeded(kind)) {
-        leaguedb::reportCutShort(reporter, "GSUMMARY.DB",
-                                 std::string("the ") + eventKindName(kind) + " at offset " + std::to_string(offset),
-                                 leaguedb::RecordReader(log_, offset, eventRecordSize), "it is left out of the summary");
+        leaguedb::reportCutShort(
+            reporter, "GSUMMARY.DB", std::string("the ") + eventKindName(kind) + " at offset " + std::to_string(offset),
+            leaguedb::RecordReader(log_, offset, eventRecordSize), "it is left out of the summary");
         return false;
     }
     // Every byte the event needs is there: it is decoded as a whole one, from

@@ -80,7 +80,8 @@ static_assert(fitsEventRecord(goalShape) && fitsEventRecord(penaltyShape) && fit
 constexpr std::size_t bytesNeeded(EventKind kind)
 {
     const EventShape shape = shapeOf(kind);
-    std::size_t needed = std::max({eventPlayerSlotOffset + 1, shape.codeOffset + 1, shape.numbersOffset + shape.numberCount});
+    std::size_t needed =
+        std::max({eventPlayerSlotOffset + 1, shape.codeOffset + 1, shape.numbersOffset + shape.numberCount});
     if (kind == EventKind::goal)
         needed = std::max(needed, goalSecondAssistOffset + 1);
     return needed;
@@ -127,8 +128,7 @@ public:
     // kind prints "Bad input!" on the console and the walk goes on 11 bytes
     // later. The walk ends once fewer than two bytes are left; an event cut short
     // by the end of the file before the bytes it needs is left out and reported.
-    template <class Handler>
-    void walkEvents(Handler&& handler, fileio::Reporter& reporter) const
+    template <class Handler> void walkEvents(Handler&& handler, fileio::Reporter& reporter) const
     {
         // The last byte is never taken as a kind: an event starts only while
         // at least two of its bytes lie in the file.
@@ -174,8 +174,7 @@ private:
         return true;
     }
 
-    template <EventKind Kind>
-    static void decodeWholeEvent(const EventRecord& record, GameEvent& event)
+    template <EventKind Kind> static void decodeWholeEvent(const EventRecord& record, GameEvent& event)
     {
         constexpr EventShape shape = shapeOf(Kind);
         event.kind = Kind;
@@ -183,9 +182,11 @@ private:
         event.playerSlot = record.u8<eventPlayerSlotOffset>();
         event.code = record.u8<shape.codeOffset>();
         event.numberCount = shape.numberCount;
-        [&]<std::size_t... Number>(std::index_sequence<Number...>) {
+        [&]<std::size_t... Number>(std::index_sequence<Number...>)
+        {
             ((std::get<Number>(event.numbers) = record.u8<shape.numbersOffset + Number>()), ...);
-        }(std::make_index_sequence<shape.numberCount>());
+        }
+        (std::make_index_sequence<shape.numberCount>());
         event.firstAssist.reset();
         event.secondAssist.reset();
         if constexpr (Kind == EventKind::goal) {

@@ -18,8 +18,8 @@
 
 namespace gamesheet {
 
-using leaguedb::FileBuffer;
 using fileio::Reporter;
+using leaguedb::FileBuffer;
 
 const char* goalTypeLabel(std::uint8_t code)
 {
@@ -45,15 +45,10 @@ const char* penaltyReasonLabel(std::uint8_t code)
 {
     // Code 1 has no label; 4, 15 and 16 repeat the labels of 0, 11 and 12.
     static constexpr std::array<const char*, 18> labels{
-        "Roughing:",      "",
-        "Charching:",     "Slashing:",
-        "Roughing:",      "Crosscheking:",
-        "Hooking:",       "Tripping:",
-        "Interference:",  "Holding:",
-        "Highsticking:",  "Boarding:",
-        "Elbowing:",      "Abuse of offical:",
-        "Checking from behind:", "Boarding:",
-        "Elbowing:",      "Penalty shot:",
+        "Roughing:",     "",          "Charching:",    "Slashing:",         "Roughing:",
+        "Crosscheking:", "Hooking:",  "Tripping:",     "Interference:",     "Holding:",
+        "Highsticking:", "Boarding:", "Elbowing:",     "Abuse of offical:", "Checking from behind:",
+        "Boarding:",     "Elbowing:", "Penalty shot:",
     };
     if (code == 1 || code >= labels.size())
         return nullptr;
@@ -87,8 +82,7 @@ namespace {
 // copied into the report as one block of that fixed size, which the compiler
 // does in a few moves, and the report then keeps its first `size` bytes: a
 // long log is written without a copy call for every field.
-template <std::size_t Capacity>
-struct TextPiece {
+template <std::size_t Capacity> struct TextPiece {
     std::array<char, Capacity> bytes{};
     std::size_t size = 0;
 
@@ -134,8 +128,7 @@ public:
 
     // The whole fixed array is copied where there is room for it, and the
     // bytes past the piece's size are written over by what comes next.
-    template <std::size_t Capacity>
-    void append(const TextPiece<Capacity>& piece)
+    template <std::size_t Capacity> void append(const TextPiece<Capacity>& piece)
     {
         static_assert(Capacity <= blockSize);
         if (block_.size() - used_ < Capacity)
@@ -197,7 +190,7 @@ LabelTexts labelTexts(const char* (*label)(std::uint8_t))
 }
 
 struct KindTexts {
-    ShortText word;          // "\n" and the kind word
+    ShortText word; // "\n" and the kind word
     LabelTexts labels;
     const char* badSideMessage;
     const char* badCodeMessage;
@@ -273,8 +266,8 @@ class EventSummaryWriter {
 public:
     EventSummaryWriter(const FileBuffer& keys, const FileBuffer& teams, GameTeams game, std::ostream& report,
                        Reporter& reporter)
-        : home_(teamTexts(keys, teams, game.home)), visitor_(teamTexts(keys, teams, game.visitor)),
-          eventTeam_(&home_), numbers_(numberTexts()), report_(report), reporter_(reporter)
+        : home_(teamTexts(keys, teams, game.home)), visitor_(teamTexts(keys, teams, game.visitor)), eventTeam_(&home_),
+          numbers_(numberTexts()), report_(report), reporter_(reporter)
     {
     }
 
@@ -399,9 +392,8 @@ std::size_t writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys
 int gsummary()
 {
     Reporter reporter("gamesheet", std::cout, std::cerr);
-    auto eventLog =
-        leaguedb::readWholeFile("GSUMMARY.DB", "Could not open GSUMMARY.DB", "GSUMMARY.DB opened successfully",
-                                reporter);
+    auto eventLog = leaguedb::readWholeFile("GSUMMARY.DB", "Could not open GSUMMARY.DB",
+                                            "GSUMMARY.DB opened successfully", reporter);
     auto keys = leaguedb::readWholeFile("KEY.DB", "Could not open KEY.DB", "KEY.DB opened successfully", reporter);
     if (keys)
         keys->closeStream();
@@ -415,8 +407,7 @@ int gsummary()
     if (!checkEventSummaryFiles(*eventLog, *teams, reporter))
         return 1;
 
-    const auto inputs =
-        leaguedb::inputsOf({{"GSUMMARY.DB", &*eventLog}, {"KEY.DB", &*keys}, {"TEAMS.DB", &*teams}});
+    const auto inputs = leaguedb::inputsOf({{"GSUMMARY.DB", &*eventLog}, {"KEY.DB", &*keys}, {"TEAMS.DB", &*teams}});
     fileio::TextOutput report(eventSummaryName, "the event summary is lost", reporter, inputs);
     writeEventSummary(*eventLog, *keys, *teams, report.stream(), reporter);
     report.close();

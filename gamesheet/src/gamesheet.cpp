@@ -12,8 +12,8 @@ namespace gamesheet {
 
 std::optional<GameSheetRun> loadGameFiles(fileio::Reporter& reporter)
 {
-    auto gameSave = leaguedb::readWholeFile("GAME.SAV", "Could not open GAME.SAV", "GAME.SAV opened successfully",
-                                            reporter);
+    auto gameSave =
+        leaguedb::readWholeFile("GAME.SAV", "Could not open GAME.SAV", "GAME.SAV opened successfully", reporter);
     auto keys =
         leaguedb::readWholeFile("KEY.DB", "Could not open specified file2", "KEY.DB opened successfully", reporter);
     auto teams =

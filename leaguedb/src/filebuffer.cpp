@@ -13,7 +13,6 @@
 #include <new>
 #include <string>
 
-
 namespace leaguedb {
 
 FileBuffer::FileBuffer(std::span<const std::uint8_t> content)
@@ -64,7 +63,6 @@ std::int32_t getFileSize(std::FILE* stream)
 
 namespace {
 
-
 } // namespace
 
 namespace {
@@ -77,7 +75,8 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
     errno = 0;
     const std::int32_t size = getFileSize(input.stream.get());
     if (size < 0) {
-        reporter.problem(name.string(), "its size cannot be taken: " + fileio::systemReason(errno != 0 ? errno : EOVERFLOW));
+        reporter.problem(name.string(),
+                         "its size cannot be taken: " + fileio::systemReason(errno != 0 ? errno : EOVERFLOW));
         return std::nullopt;
     }
     FileBuffer buffer;
@@ -121,7 +120,8 @@ void reportNotInDataFolder(const std::filesystem::path& name, const std::error_c
     reporter.problem(name.string(), "not found in the data folder " + std::string(folder.begin(), folder.end()) + ": " +
                                         fileio::reasonText(reason) +
                                         "; run the program in the game's data folder, the one that holds TEAMS.DB, "
-                                        "or " + droppedFolderHint + "give it with -C FOLDER");
+                                        "or " +
+                                        droppedFolderHint + "give it with -C FOLDER");
 }
 
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
@@ -133,7 +133,8 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
         if (input.notFound)
             reportNotInDataFolder(name, input.error, reporter);
         else if (reporter.firstTime("not opened: " + name.string()))
-            reporter.problem(name.string(), fileio::whyNotOpened(input, "the game") + (input.notRegular ? "; it was not read" : ""));
+            reporter.problem(name.string(),
+                             fileio::whyNotOpened(input, "the game") + (input.notRegular ? "; it was not read" : ""));
         return std::nullopt;
     }
     reporter.statusLine(successLine);

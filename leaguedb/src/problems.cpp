@@ -17,8 +17,8 @@ bool checkFileSize(std::size_t size, std::string_view file, std::size_t minimum,
     return false;
 }
 
-void reportCutShort(fileio::Reporter& reporter, std::string_view file, std::string_view record, const RecordReader& reader,
-                    std::string_view consequence)
+void reportCutShort(fileio::Reporter& reporter, std::string_view file, std::string_view record,
+                    const RecordReader& reader, std::string_view consequence)
 {
     std::string line(record);
     if (reader.size() != 0)

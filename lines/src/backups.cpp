@@ -42,7 +42,8 @@ long long numberOf(std::string_view digits)
 // nothing when anything else stands there.
 std::optional<std::vector<std::string_view>> digitGroups(std::string_view name)
 {
-    if (name.size() < backupPrefix.size() + backupSuffix.size() || name.substr(0, backupPrefix.size()) != backupPrefix ||
+    if (name.size() < backupPrefix.size() + backupSuffix.size() ||
+        name.substr(0, backupPrefix.size()) != backupPrefix ||
         name.substr(name.size() - backupSuffix.size()) != backupSuffix)
         return std::nullopt;
     std::string_view rest = name.substr(backupPrefix.size(), name.size() - backupPrefix.size() - backupSuffix.size());
@@ -133,8 +134,8 @@ std::vector<BackupFile> listBackups(fileio::Reporter& reporter)
         std::error_code error;
         const auto status = entry.symlink_status(error);
         if (error && reporter.firstTime("looked at " + entry.path().string()))
-            reporter.problem(fileio::shownPath(entry.path()), "could not be looked at, so it was passed over: " +
-                                                                fileio::reasonText(error));
+            reporter.problem(fileio::shownPath(entry.path()),
+                             "could not be looked at, so it was passed over: " + fileio::reasonText(error));
         if (std::filesystem::is_regular_file(status))
             backups.push_back(*backup);
     });
@@ -174,7 +175,6 @@ std::optional<long long> nextBackupNumber(fileio::Reporter& reporter)
     return highest + 1;
 }
 
-
 BackupContent readBackup(const std::filesystem::path& path)
 {
     BackupContent content;
@@ -213,7 +213,8 @@ bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter, std::string 
     // file, or a link that leads to no folder, stands in the way.
     const auto standing = std::filesystem::symlink_status(backupFolder, error);
     const bool isLink = std::filesystem::is_symlink(standing);
-    if (std::filesystem::exists(standing) && !std::filesystem::is_directory(std::filesystem::status(backupFolder, error))) {
+    if (std::filesystem::exists(standing) &&
+        !std::filesystem::is_directory(std::filesystem::status(backupFolder, error))) {
         reporter.problem(folder, backupNotKept(std::string(isLink ? "a link that leads to no folder" : "a file") +
                                                " stands where the folder of backups goes"));
         return false;
@@ -232,10 +233,10 @@ bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter, std::string 
             return false;
         }
         // The new folder's name lasts a power cut only once the folder that holds it is flushed.
-        if (const std::error_code flushed = fileio::flushFolder(backupFolder.parent_path().empty()
-                                                                    ? std::filesystem::path(".")
-                                                                    : backupFolder.parent_path())) {
-            reporter.problem(folder, backupNotKept("the new folder could not be flushed to disk: " + fileio::reasonText(flushed)));
+        if (const std::error_code flushed = fileio::flushFolder(
+                backupFolder.parent_path().empty() ? std::filesystem::path(".") : backupFolder.parent_path())) {
+            reporter.problem(
+                folder, backupNotKept("the new folder could not be flushed to disk: " + fileio::reasonText(flushed)));
             return false;
         }
         return true;
@@ -275,9 +276,10 @@ std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t>
         const BackupContent content = readBackup(backup.path);
         if (content.unreadable && reporter.firstTime("read " + backup.path.string()))
             reporter.problem(fileio::shownPath(backup.path), "could not be read, so whether it holds the same bytes is "
-                                                           "not known and they are kept again: " +
-                                                               content.damage);
-        if (content.damage.empty() && std::equal(content.bytes.begin(), content.bytes.end(), bytes.begin(), bytes.end()))
+                                                             "not known and they are kept again: " +
+                                                                 content.damage);
+        if (content.damage.empty() &&
+            std::equal(content.bytes.begin(), content.bytes.end(), bytes.begin(), bytes.end()))
             return backup.path;
     }
     return std::nullopt;
@@ -291,8 +293,8 @@ void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& repor
             // A damaged backup is never removed, nor one that could not be read to tell.
             const BackupContent content = readBackup(backup.path);
             if (content.unreadable && reporter.firstTime("read " + backup.path.string()))
-                reporter.problem(fileio::shownPath(backup.path), "could not be read, so it was not removed: " +
-                                                                   content.damage);
+                reporter.problem(fileio::shownPath(backup.path),
+                                 "could not be read, so it was not removed: " + content.damage);
             if (!content.damage.empty())
                 continue;
         }
@@ -356,9 +358,9 @@ std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8
     const std::time_t now = std::time(nullptr);
     const auto nameFor = [&](int attempt) {
         const std::string name = backupName(highest + 1 + attempt, now).filename().string();
-        return backupFolder / (std::string(prefix) +
-                               name.substr(backupPrefix.size(), name.size() - backupPrefix.size() - backupSuffix.size()) +
-                               ".txt");
+        return backupFolder /
+               (std::string(prefix) +
+                name.substr(backupPrefix.size(), name.size() - backupPrefix.size() - backupSuffix.size()) + ".txt");
     };
     fileio::FileReplacement copy(nameFor(0));
     std::error_code error = copy.create(fileio::ContentMode::binary);
@@ -377,8 +379,8 @@ std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8
         return std::nullopt;
     }
     if (commit.error)
-        reporter.problem(fileio::shownPath(copy.target()), "was kept, but its folder could not be flushed to disk: " +
-                                                              fileio::reasonText(commit.error));
+        reporter.problem(fileio::shownPath(copy.target()),
+                         "was kept, but its folder could not be flushed to disk: " + fileio::reasonText(commit.error));
     return copy.target();
 }
 

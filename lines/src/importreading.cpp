@@ -19,10 +19,7 @@ constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16Refusal =
     "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again";
 
-bool isFieldSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isFieldSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Turns one field's characters into its number as they arrive, in constant
 // memory whatever the field's length.
@@ -66,8 +63,7 @@ public:
         if (negative_)
             return magnitude_ >= limit ? std::numeric_limits<std::int32_t>::min()
                                        : static_cast<std::int32_t>(-magnitude_);
-        return magnitude_ >= limit ? std::numeric_limits<std::int32_t>::max()
-                                   : static_cast<std::int32_t>(magnitude_);
+        return magnitude_ >= limit ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(magnitude_);
     }
 
 private:
@@ -309,7 +305,8 @@ struct FieldCut {
     std::array<bool, leaguedb::teamCount> abbreviationWithColon{};
 };
 
-std::optional<std::size_t> abbreviationFieldEnd(std::string_view text, std::size_t start, const std::string& abbreviation)
+std::optional<std::size_t> abbreviationFieldEnd(std::string_view text, std::size_t start,
+                                                const std::string& abbreviation)
 {
     if (abbreviation.find(':') == std::string::npos)
         return std::nullopt;
@@ -395,8 +392,8 @@ std::string structureFault(std::string_view text, const EditorLines& lines, cons
     if (cut.lastEndsTheText)
         return {};
     const std::string_view rest = text.substr(cut.afterLastColon);
-    const std::string_view restOfLine = rest.substr(
-        0, static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isLineEndByte) - rest.begin()));
+    const std::string_view restOfLine =
+        rest.substr(0, static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isLineEndByte) - rest.begin()));
     if (restOfLine.find(':') != std::string_view::npos) {
         const std::size_t line = lines.lineOf(cut.afterLastColon);
         const std::string fault = lines.fault(line);
@@ -571,9 +568,9 @@ ReadLine lineOfRow(const TableRow& row, const EditorLines& lines, const std::str
     ReadLine line;
     line.line = lines.lineOf(row.start);
     line.mark = row.abbreviationMatched ? std::string(trimmed(*abbreviation)) : markOf(row.cells.front());
-    line.markedAsItself = row.abbreviationMatched ||
-                          (abbreviation && (isMarkOf(line.mark, *abbreviation) ||
-                                            isMarkOf(trimmed(row.cells.front()), *abbreviation)));
+    line.markedAsItself =
+        row.abbreviationMatched ||
+        (abbreviation && (isMarkOf(line.mark, *abbreviation) || isMarkOf(trimmed(row.cells.front()), *abbreviation)));
     line.values.assign(row.cells.begin() + 1, row.cells.end());
     line.valueLines.assign(line.values.size(), line.line);
     return line;
@@ -630,7 +627,7 @@ std::string movedLineFault(const Reading& reading, std::size_t index, const Team
         if (at < reading.teams.size())
             return &reading.teams.at(at);
         return at >= teams.size() && at - teams.size() < reading.after.size() ? &reading.after.at(at - teams.size())
-                                                                                : nullptr;
+                                                                              : nullptr;
     };
     const ReadLine& line = *lineAt(index);
     if (line.markedAsItself)
@@ -660,15 +657,17 @@ std::string movedLineFault(const Reading& reading, std::size_t index, const Team
                  " seems to be a line added above the teams' lines (a header, or a line typed in), and the lines "
                  "below it are one team down";
     else if (team == index + 1)
-        fault += "team " + std::to_string(index + 1) + "'s line seems to be deleted or moved, and the lines from line " +
-                 std::to_string(line.line) + " on are one team up";
+        fault += "team " + std::to_string(index + 1) +
+                 "'s line seems to be deleted or moved, and the lines from line " + std::to_string(line.line) +
+                 " on are one team up";
     else
         fault += "lines seem to be moved, swapped or sorted";
     if (index < teams.size())
         fault += "; if these values are meant for team " + std::to_string(index + 1) + ", mark line " +
                  std::to_string(line.line) + " " + std::string(trimmed(teams.at(index)));
     else
-        fault += "; line " + std::to_string(line.line) + " is not read: if the lines above are meant as they stand, "
+        fault += "; line " + std::to_string(line.line) +
+                 " is not read: if the lines above are meant as they stand, "
                  "delete it";
     return fault;
 }
@@ -720,7 +719,8 @@ std::string readingFault(Reading& reading, const TeamAbbreviations& teams)
         if (index >= reading.teams.size() && index < teams.size())
             continue;
         if (index < reading.teams.size())
-            if (std::string fault = lineShapeFault(reading.teams.at(index), index, reading.table, teams); !fault.empty())
+            if (std::string fault = lineShapeFault(reading.teams.at(index), index, reading.table, teams);
+                !fault.empty())
                 return fault;
         if (std::string fault = movedLineFault(reading, index, teams); !fault.empty())
             return fault;
@@ -797,8 +797,9 @@ std::string notATableFault(std::string_view text, const EditorLines& lines)
                 found = candidate;
             }
         }
-        const std::string name = found == '\t' ? std::string("a tab") : found == ' ' ? std::string("spaces")
-                                                                      : "\"" + std::string(1, found) + "\"";
+        const std::string name = found == '\t'  ? std::string("a tab")
+                                 : found == ' ' ? std::string("spaces")
+                                                : "\"" + std::string(1, found) + "\"";
         fault = "line " + std::to_string(first) + " holds no \":\" between its values" +
                 (found ? ", which seem separated by " + name : std::string()) +
                 "; lineimport reads values separated by \":\", \",\", \";\" or a tab, 48 to a team's line";

@@ -34,7 +34,8 @@ void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams)
 {
     for (int team = 0; team < leaguedb::teamCount; ++team) {
         for (std::size_t index = 0; index < leaguedb::linesBlockSize; ++index) {
-            const std::size_t field = fieldsPerLine * static_cast<std::size_t>(team) + abbreviationFieldsPerLine + index;
+            const std::size_t field =
+                fieldsPerLine * static_cast<std::size_t>(team) + abbreviationFieldsPerLine + index;
             // The low 8 bits, as an unsigned byte: -1 gives 255, 300 gives 44.
             const auto value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(fields.values.at(field)) & 0xFF);
             leaguedb::storeLinesBlockByte(teams, team, index, value);
@@ -125,9 +126,10 @@ std::size_t otherBytesDiffering(const leaguedb::FileBuffer& before, const league
     const std::size_t longer = std::max(before.bytes.size(), after.bytes.size());
     std::size_t differing = 0;
     for (std::size_t offset = 0; offset < longer; ++offset) {
-        const bool inLinesBlock = offset < leaguedb::teamsFileMinimumSize &&
-                                  offset % leaguedb::teamRecordSize >= leaguedb::linesBlockOffset &&
-                                  offset % leaguedb::teamRecordSize < leaguedb::linesBlockOffset + leaguedb::linesBlockSize;
+        const bool inLinesBlock =
+            offset < leaguedb::teamsFileMinimumSize &&
+            offset % leaguedb::teamRecordSize >= leaguedb::linesBlockOffset &&
+            offset % leaguedb::teamRecordSize < leaguedb::linesBlockOffset + leaguedb::linesBlockSize;
         if (!inLinesBlock && old.u8(offset) != now.u8(offset))
             ++differing;
     }

@@ -58,8 +58,8 @@ bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffe
         errno = 0;
         if (std::fread(block.data(), 1, part, input.stream.get()) != part) {
             if (std::ferror(input.stream.get()))
-                reporter.problem(teamsName, std::string(lastLookFailed) + "cannot be read: " +
-                                                fileio::systemReason(errno != 0 ? errno : EIO));
+                reporter.problem(teamsName, std::string(lastLookFailed) +
+                                                "cannot be read: " + fileio::systemReason(errno != 0 ? errno : EIO));
             else
                 reporter.problem(teamsName, changedByAnother);
             return false;
@@ -141,7 +141,8 @@ std::optional<Way> writeNewContent(const HeldTeams& held, fileio::FileReplacemen
         return Way::inPlace;
     }
     if (const std::error_code error = replacement.flush()) {
-        reporter.problem(teamsName, "the new content could not be flushed to disk" + leftAsItWas + fileio::reasonText(error));
+        reporter.problem(teamsName,
+                         "the new content could not be flushed to disk" + leftAsItWas + fileio::reasonText(error));
         return std::nullopt;
     }
     return Way::replace;
@@ -206,8 +207,8 @@ bool commitBackup(KeptBackup& backup, fileio::Reporter& reporter)
     }
     backup.kept = kept.name;
     if (kept.error)
-        reporter.problem(fileio::shownPath(kept.name), "was kept, but its folder could not be flushed to disk: " +
-                                                         fileio::reasonText(kept.error));
+        reporter.problem(fileio::shownPath(kept.name),
+                         "was kept, but its folder could not be flushed to disk: " + fileio::reasonText(kept.error));
     return true;
 }
 
@@ -234,7 +235,8 @@ bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& re
     if (!commit.replaced) {
         reporter.problem(teamsName, fileio::isInUse(commit.error)
                                         ? std::string(inUse)
-                                        : "could not be replaced; the file was left as it was: " + fileio::reasonText(commit.error));
+                                        : "could not be replaced; the file was left as it was: " +
+                                              fileio::reasonText(commit.error));
         return false;
     }
     if (commit.error)
@@ -448,9 +450,8 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
     if (on) {
         fileio::removeLeftovers(teamsName);
         if (keepsBackup)
-            fileio::removeLeftoversIn(backupFolder, [](const std::filesystem::path& target) {
-                return isBackupName(target);
-            });
+            fileio::removeLeftoversIn(backupFolder,
+                                      [](const std::filesystem::path& target) { return isBackupName(target); });
     }
     fileio::FileReplacement replacement(teamsName);
     std::optional<Way> way = on ? openWriteBack(held, replacement, reporter) : lookAheadAtWriteBack(held, reporter);

@@ -29,10 +29,13 @@ CaughtRun::CaughtRun(const std::filesystem::path& program, const TempFolder& fol
         const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         // A signal that dumps core ends the run without leaving a core file in the data folder.
-        const struct rlimit noCore {0, 0};
+        const struct rlimit noCore {
+            0, 0
+        };
         ::setrlimit(RLIMIT_CORE, &noCore);
         if (::chdir(data.c_str()) == 0 && input >= 0 && output >= 0 && errors >= 0 && ::dup2(input, 0) == 0 &&
-            ::dup2(output, 1) == 1 && ::dup2(errors, 2) == 2 && ::setenv("LEAGUETOOLS_TEST_STOP_AT", step.c_str(), 1) == 0)
+            ::dup2(output, 1) == 1 && ::dup2(errors, 2) == 2 &&
+            ::setenv("LEAGUETOOLS_TEST_STOP_AT", step.c_str(), 1) == 0)
             ::execl(program.c_str(), program.filename().c_str(),
                     argument.empty() ? static_cast<char*>(nullptr) : argument.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);

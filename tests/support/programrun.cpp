@@ -229,8 +229,8 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
     std::string command = "cd " + quoted(folder.data()) + " && ";
     if (!shellSetup.empty())
         command += shellSetup + "; ";
-    command += "exec " + launcher + " " + quoted(program) + argumentText + " < " + quoted(inputFile) + " > " + quoted(outFile) +
-               " 2> " + quoted(errFile);
+    command += "exec " + launcher + " " + quoted(program) + argumentText + " < " + quoted(inputFile) + " > " +
+               quoted(outFile) + " 2> " + quoted(errFile);
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

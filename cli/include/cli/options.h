@@ -20,8 +20,8 @@ struct Options {
     bool version = false;
     bool dryRun = false;
     bool undo = false;
-    bool listBackups = false;                 // --backups
-    std::optional<Argument> restore;          // --restore N: a backup's number or file name
+    bool listBackups = false; // --backups
+    std::optional<Argument> restore; // --restore N: a backup's number or file name
     bool quiet = false;
     bool table = false;
     // -C FOLDER, --folder FOLDER, in order: each is entered from the one
@@ -45,9 +45,9 @@ struct ParsedOptions {
 // The options that a program offers beyond those that all three have.
 struct OfferedOptions {
     bool dryRun = false; // -n, --dry-run
-    bool undo = false;   // --undo, and with it --backups and --restore N
-    bool quiet = false;  // -q, --quiet
-    bool table = false;  // --table
+    bool undo = false; // --undo, and with it --backups and --restore N
+    bool quiet = false; // -q, --quiet
+    bool table = false; // --table
 };
 
 // Reads the options of one table, as getopt-style tools do: -h/--help,

@@ -22,10 +22,10 @@ int runGuarded(std::string_view program, const std::function<int()>& steps);
 // What a program tells about itself.
 struct ProgramDescription {
     std::string_view name;
-    std::string_view usage;      // the text of --help before its option lines
-    std::string_view usageEnd;   // and after them
-    OfferedOptions offers;       // beyond those of all three
-    bool waitsAtItsEnd = false;  // for the operator, but where the options skip the wait
+    std::string_view usage; // the text of --help before its option lines
+    std::string_view usageEnd; // and after them
+    OfferedOptions offers; // beyond those of all three
+    bool waitsAtItsEnd = false; // for the operator, but where the options skip the wait
 };
 
 // The console a program runs in, as far as its window is concerned: whether

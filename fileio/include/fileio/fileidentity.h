@@ -21,8 +21,8 @@ struct FileIdentity {
     std::uint64_t file = 0;
     std::uint64_t size = 0;
     std::int64_t modified = 0; // in the system's own units
-    std::int64_t changed = 0;  // likewise
-    std::uint64_t links = 0;   // how many names the file has
+    std::int64_t changed = 0; // likewise
+    std::uint64_t links = 0; // how many names the file has
 
     bool operator==(const FileIdentity&) const = default;
     // The same file, whatever its state.

@@ -16,11 +16,11 @@ namespace fileio {
 // An input file of the programs, opened without ever waiting on it: a FIFO
 // with no writer, a device or a folder is no regular file and is not read.
 struct InputFile {
-    FileStream stream;                     // open when the file is a regular file that could be opened
-    std::optional<FileIdentity> identity;  // the open file's, taken before any byte is read
-    bool notRegular = false;               // it is a folder, a FIFO, a device or the like
-    bool notFound = false;                 // nothing stands at the name
-    std::error_code error;                 // why it could not be opened
+    FileStream stream; // open when the file is a regular file that could be opened
+    std::optional<FileIdentity> identity; // the open file's, taken before any byte is read
+    bool notRegular = false; // it is a folder, a FIFO, a device or the like
+    bool notFound = false; // nothing stands at the name
+    std::error_code error; // why it could not be opened
 };
 
 // Opens `name` for reading, byte for byte or as a text file (where the

@@ -77,7 +77,6 @@
 
 namespace fileio {
 
-
 // Where a name ends once its links are followed: the file that a write through
 // the name reaches, which need not exist yet (a dangling link points where a
 // new file would be made). A name that is no link is its own final target.
@@ -89,14 +88,14 @@ Standing standingOf(const std::filesystem::path& name);
 
 // What keeping the old file's access achieved.
 struct AccessKept {
-    std::error_code error;          // the permission bits or the ACL could not be given
-    bool ownerAndGroupKept = true;  // false where the new file stays with this user's owner or group
+    std::error_code error; // the permission bits or the ACL could not be given
+    bool ownerAndGroupKept = true; // false where the new file stays with this user's owner or group
 };
 
 // What a commit did.
 struct Commit {
-    bool replaced = false;          // the target now holds the new content
-    std::error_code error;          // why it was not replaced, or, once it was, why the folder was not flushed
+    bool replaced = false; // the target now holds the new content
+    std::error_code error; // why it was not replaced, or, once it was, why the folder was not flushed
 };
 
 class FileReplacement {

@@ -22,10 +22,7 @@ public:
     std::ostream& console() { return console_; }
 
     // A status line: the text, a line end and a flush.
-    void statusLine(std::string_view line)
-    {
-        console_ << line << std::endl;
-    }
+    void statusLine(std::string_view line) { console_ << line << std::endl; }
 
     // One line on the error stream: "program: FILE: what".
     void problem(std::string_view file, std::string_view what)

@@ -25,7 +25,7 @@ bool checkEventSummaryFiles(const leaguedb::FileBuffer& eventLog, const leaguedb
 // the reporter's console, in the order the entries are written. Returns the
 // number of entries written.
 std::size_t writeEventSummary(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& keys,
-                       const leaguedb::FileBuffer& teams, std::ostream& report, fileio::Reporter& reporter);
+                              const leaguedb::FileBuffer& teams, std::ostream& report, fileio::Reporter& reporter);
 
 // Loads its own GSUMMARY.DB, KEY.DB and TEAMS.DB from the current folder and
 // writes gamesummarystats.txt. Returns 0, or 1 when a file was missing or

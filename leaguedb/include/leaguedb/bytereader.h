@@ -15,13 +15,11 @@ namespace leaguedb {
 // ByteReader::fixedRecord gives it: its fields are read by offsets fixed when
 // the program is compiled, each checked against `Length` then, so the one
 // range check of the record covers them all.
-template <std::size_t Length>
-class FixedRecord {
+template <std::size_t Length> class FixedRecord {
 public:
     explicit FixedRecord(std::span<const std::uint8_t, Length> bytes) : bytes_(bytes) {}
 
-    template <std::size_t Offset>
-    std::uint8_t u8() const
+    template <std::size_t Offset> std::uint8_t u8() const
     {
         static_assert(Offset < Length, "a field inside the record");
         return bytes_[Offset];
@@ -65,8 +63,7 @@ public:
     // The `Length` bytes from `offset` as one fixed-size record (below): a
     // caller that reads many records of one size checks each record's range
     // once, and then reads its fields by constant offsets.
-    template <std::size_t Length>
-    std::optional<FixedRecord<Length>> fixedRecord(std::size_t offset) const;
+    template <std::size_t Length> std::optional<FixedRecord<Length>> fixedRecord(std::size_t offset) const;
 
     // A view of [offset, offset + length), for reading one record by its own offsets.
     std::optional<ByteReader> sub(std::size_t offset, std::size_t length) const
@@ -104,8 +101,7 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-template <std::size_t Length>
-std::optional<FixedRecord<Length>> ByteReader::fixedRecord(std::size_t offset) const
+template <std::size_t Length> std::optional<FixedRecord<Length>> ByteReader::fixedRecord(std::size_t offset) const
 {
     if (!covers(offset, Length))
         return std::nullopt;
@@ -147,8 +143,7 @@ private:
         return start < file.size() ? file.size() - start : 0;
     }
 
-    template <class T>
-    std::optional<T> keep(std::optional<T> value)
+    template <class T> std::optional<T> keep(std::optional<T> value)
     {
         if (failed_)
             return std::nullopt;

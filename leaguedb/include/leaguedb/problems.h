@@ -22,7 +22,7 @@ bool checkFileSize(std::size_t size, std::string_view file, std::size_t minimum,
 // short by the end of the file (N of its SIZE bytes are there); CONSEQUENCE";
 // for one that runs on to a NUL byte: "FILE: RECORD runs past the end of the
 // file (FILE SIZE bytes); CONSEQUENCE".
-void reportCutShort(fileio::Reporter& reporter, std::string_view file, std::string_view record, const RecordReader& reader,
-                    std::string_view consequence);
+void reportCutShort(fileio::Reporter& reporter, std::string_view file, std::string_view record,
+                    const RecordReader& reader, std::string_view consequence);
 
 } // namespace leaguedb

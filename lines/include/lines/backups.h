@@ -35,7 +35,7 @@ bool isBackupName(const std::filesystem::path& path);
 struct BackupFile {
     std::filesystem::path path;
     bool numbered = false; // of the form TEAMS-NNNN-YYYYMMDD-HHMMSS.DB
-    long long number = 0;  // its number, when it is numbered
+    long long number = 0; // its number, when it is numbered
     // From the name: date and time, then (older form) the count after them (1 for none).
     long long date = 0;
     long long time = 0;
@@ -61,7 +61,7 @@ std::optional<long long> nextBackupNumber(fileio::Reporter& reporter);
 // --undo and never counted among the 10 kept.
 struct BackupContent {
     std::vector<std::uint8_t> bytes;
-    std::string damage;      // empty for a whole backup
+    std::string damage; // empty for a whole backup
     bool unreadable = false; // the system refused to open or read it: it may be whole
 };
 BackupContent readBackup(const std::filesystem::path& path);
