@@ -165,7 +165,7 @@ TEST_P(OutputOverInputTest, IsRefusedAndEveryFileStaysAsItWas)
     const RunResult result = runProgram(c.program.path, folder, "g1 r1\n");
     EXPECT_EQ(result.out, c.program.console);
     EXPECT_EQ(result.err,
-              c.program.name + ": " + c.output + ": is the same file as " + c.input + "; nothing was written\n");
+              c.program.name + ": " + shown(c.output) + ": is the same file as " + c.input + "; nothing was written\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(snapshot(), before);
 }
