@@ -370,12 +370,11 @@ private:
 std::size_t writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys, const FileBuffer& teams,
                               std::ostream& report, Reporter& reporter)
 {
+    // The one check of the files the summary reads; quiet where the caller made it already.
+    if (!checkEventSummaryFiles(eventLog, teams, reporter))
+        return 0;
     const GameEventLog log(eventLog);
     const auto game = log.teams();
-    if (!game || teams.bytes.size() < leaguedb::teamsFileMinimumSize) {
-        checkEventSummaryFiles(eventLog, teams, reporter);
-        return 0;
-    }
     // Before any event with a valid side, the event team is the home team.
     EventSummaryWriter writer(keys, teams, *game, report, reporter);
     writer.writeTeamLine();
