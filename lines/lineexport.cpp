@@ -23,24 +23,6 @@
 
 namespace {
 
-// The whole of exportlines.txt, as text (its line ends read as "\n") or byte
-// for byte; nothing, with `why` set, when it cannot be read.
-std::optional<std::string> exportFileContent(fileio::ContentMode mode, std::string& why)
-{
-    fileio::InputFile input = fileio::openInputFile("exportlines.txt", mode);
-    if (!input.stream) {
-        why = fileio::whyNotOpened(input);
-        return std::nullopt;
-    }
-    fileio::InputFileBuffer source(input.stream.get());
-    std::string content(std::istreambuf_iterator<char>(&source), {});
-    if (source.readError() != 0) {
-        why = "cannot be read: " + fileio::systemReason(source.readError());
-        return std::nullopt;
-    }
-    return content;
-}
-
 // An exportlines.txt newer than TEAMS.DB, whose lines differ from TEAMS.DB's,
 // was edited (most likely meant for importlines.txt): it is kept in the
 // folder of backups before the new export replaces it, and the run says so.
@@ -70,18 +52,19 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
         return true;
     std::ostringstream current;
     lines::writeLinesText(teams, current);
-    std::string why;
-    const auto text = exportFileContent(fileio::ContentMode::text, why);
-    if (text && *text == current.str())
+    fileio::InputContent read = fileio::readInputFile("exportlines.txt", fileio::ContentMode::text);
+    if (read.content && *read.content == current.str())
         return true;
-    const auto bytes = text ? exportFileContent(fileio::ContentMode::binary, why) : std::nullopt;
-    if (!bytes) {
-        reporter.problem("exportlines.txt",
-                         "is newer than TEAMS.DB, and whether it was edited cannot be told" + leftAsItIs + "it " + why);
+    if (read.content)
+        read = fileio::readInputFile("exportlines.txt", fileio::ContentMode::binary);
+    if (!read.content) {
+        reporter.problem("exportlines.txt", "is newer than TEAMS.DB, and whether it was edited cannot be told" +
+                                                leftAsItIs + "it " + read.why);
         return false;
     }
-    const auto kept = lines::keepEditedExport(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), reporter);
+    const std::string& bytes = *read.content;
+    const auto kept =
+        lines::keepEditedExport(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), reporter);
     if (!kept)
         return false;
     reporter.notice("exportlines.txt", "was edited after the last export; it is kept as " + fileio::shownPath(*kept) +

@@ -33,9 +33,9 @@ constexpr std::size_t changesShown = 20;
 // Where importlines.txt is missing: a file beside it whose name has the
 // ending twice, as Explorer, which hides the ending, makes of a copy renamed
 // "importlines.txt". Told after the problem line's text; nothing otherwise.
-std::string doubledEnding(const fileio::InputFile& input)
+std::string doubledEnding(bool importFileNotFound)
 {
-    if (!input.notFound)
+    if (!importFileNotFound)
         return "";
     std::error_code ignored;
     for (const char* doubled : {"importlines.txt.txt", "exportlines.txt.txt"})
@@ -49,20 +49,10 @@ std::string doubledEnding(const fileio::InputFile& input)
 // feed); nothing, with one problem line, when it cannot be read.
 std::optional<std::string> readImportText(fileio::Reporter& reporter)
 {
-    fileio::InputFile input = fileio::openInputFile(importName, fileio::ContentMode::text);
-    if (!input.stream) {
-        reporter.problem(importName,
-                         fileio::whyNotOpened(input) + "; TEAMS.DB was left unchanged" + doubledEnding(input));
-        return std::nullopt;
-    }
-    fileio::InputFileBuffer source(input.stream.get());
-    std::string text(std::istreambuf_iterator<char>(&source), {});
-    if (source.readError() != 0) {
-        reporter.problem(importName,
-                         "cannot be read; TEAMS.DB was left unchanged: " + fileio::systemReason(source.readError()));
-        return std::nullopt;
-    }
-    return text;
+    fileio::InputContent input = fileio::readInputFile(importName, fileio::ContentMode::text);
+    if (!input.content)
+        reporter.problem(importName, input.why + "; TEAMS.DB was left unchanged" + doubledEnding(input.notFound));
+    return std::move(input.content);
 }
 
 // Every field, or nothing: a lines block byte is only written from a field
@@ -98,14 +88,10 @@ void hintEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& repor
     const auto imported = fileio::identityOf(std::filesystem::path(importName));
     if (!exported || !imported || exported->modified <= imported->modified)
         return;
-    fileio::InputFile input = fileio::openInputFile("exportlines.txt", fileio::ContentMode::text);
-    if (!input.stream)
-        return;
-    fileio::InputFileBuffer source(input.stream.get());
-    const std::string text(std::istreambuf_iterator<char>(&source), {});
+    const auto text = fileio::readInputFile("exportlines.txt", fileio::ContentMode::text).content;
     std::ostringstream current;
     lines::writeLinesText(teams, current);
-    if (source.readError() == 0 && text != current.str())
+    if (text && *text != current.str())
         reporter.warning("exportlines.txt",
                          "was changed after the last export: edit importlines.txt, the file lineimport reads");
 }

@@ -4,6 +4,8 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <iterator>
+#include <utility>
 
 namespace fileio {
 
@@ -33,6 +35,24 @@ std::string whyNotOpened(const InputFile& input, std::string_view holder)
     if (platform::isDenied(input.error))
         why += "; the user running the program may not read it";
     return why;
+}
+
+InputContent readInputFile(const std::filesystem::path& name, ContentMode mode, std::string_view holder)
+{
+    InputContent result;
+    InputFile input = openInputFile(name, mode);
+    if (!input.stream) {
+        result.notFound = input.notFound;
+        result.why = whyNotOpened(input, holder);
+        return result;
+    }
+    InputFileBuffer source(input.stream.get());
+    std::string content(std::istreambuf_iterator<char>(&source), {});
+    if (source.readError() != 0)
+        result.why = "cannot be read: " + systemReason(source.readError());
+    else
+        result.content = std::move(content);
+    return result;
 }
 
 InputFileBuffer::int_type InputFileBuffer::underflow()

@@ -178,20 +178,14 @@ std::optional<long long> nextBackupNumber(fileio::Reporter& reporter)
 BackupContent readBackup(const std::filesystem::path& path)
 {
     BackupContent content;
-    fileio::InputFile input = fileio::openInputFile(path, fileio::ContentMode::binary);
-    if (!input.stream) {
-        content.damage = fileio::whyNotOpened(input);
-        // The listing saw a regular file: one the open finds otherwise could not be looked at.
+    const fileio::InputContent read = fileio::readInputFile(path, fileio::ContentMode::binary);
+    if (!read.content) {
+        // The listing saw a regular file: one that the open or the read finds otherwise could not be looked at.
+        content.damage = read.why;
         content.unreadable = true;
         return content;
     }
-    fileio::InputFileBuffer source(input.stream.get());
-    const std::string bytes(std::istreambuf_iterator<char>(&source), {});
-    if (source.readError() != 0) {
-        content.damage = "cannot be read whole: " + fileio::systemReason(source.readError());
-        content.unreadable = true;
-        return content;
-    }
+    const std::string& bytes = *read.content;
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         content.damage = "is too large to be a TEAMS.DB";
         return content;

@@ -35,6 +35,16 @@ InputFile openInputFile(const std::filesystem::path& name, ContentMode mode);
 // `holder` names: "the game" for its databases).
 std::string whyNotOpened(const InputFile& input, std::string_view holder = "it");
 
+// The whole content of an input file, or why it could not be had.
+struct InputContent {
+    std::optional<std::string> content; // its bytes (as text: the platform's line ends read as "\n")
+    bool notFound = false; // nothing stands at the name
+    std::string why; // whyNotOpened's words, or "cannot be read: REASON"
+};
+
+// Opens `name` as openInputFile does and reads it whole.
+InputContent readInputFile(const std::filesystem::path& name, ContentMode mode, std::string_view holder = "it");
+
 // A stream buffer over an open input file that never throws: a read that
 // fails ends the input, and `readError` keeps the system's error number.
 class InputFileBuffer : public std::streambuf {
