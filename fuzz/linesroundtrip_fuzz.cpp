@@ -1,6 +1,7 @@
 // Export then import of any TEAMS.DB of at least 26 records gives it back
-// byte for byte, abbreviations holding ":" included, so long as the first
-// does not start like a UTF-16 byte-order mark (such a text is refused).
+// byte for byte, whatever its abbreviations hold (":", line ends, quotes, a
+// Ctrl-Z, NUL, bytes that look like a byte-order mark), from the export as
+// Linux writes it and as Windows' text mode writes it (each LF as CR LF).
 
 #include "fuzzinput.h"
 #include "leaguedb/teamdb.h"
@@ -16,16 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const leaguedb::FileBuffer original(std::vector<std::uint8_t>(data, data + size));
     std::ostringstream exported;
     lines::writeLinesText(original, exported);
+    std::string textMode;
+    for (char c : exported.str())
+        textMode += c == '\n' ? std::string("\r\n") : std::string(1, c);
 
-    const lines::FieldTable fields = lines::readLinesFields(exported.str(), lines::abbreviationsOf(original));
-    const std::string first = leaguedb::teamAbbreviation(original, 0).value_or("");
-    if (first.rfind("\xFF\xFE", 0) == 0 || first.rfind("\xFE\xFF", 0) == 0) {
-        check(!fields.fault.empty(), "a text that starts like UTF-16 is refused");
-        return 0;
+    for (const std::string& text : {exported.str(), textMode}) {
+        const lines::LinesReading reading = lines::readLinesText(text, lines::abbreviationsOf(original));
+        check(reading.fault.empty(), "an export is read whole");
+        leaguedb::FileBuffer imported(original.bytes);
+        lines::storeLines(reading, imported);
+        check(imported.bytes == original.bytes, "an unedited export imports back byte for byte");
     }
-    check(fields.fault.empty() && fields.count == lines::linesFieldCount, "an export holds every field");
-    leaguedb::FileBuffer imported(original.bytes);
-    lines::storeLinesFields(fields, imported);
-    check(imported.bytes == original.bytes, "an unedited export imports back byte for byte");
     return 0;
 }

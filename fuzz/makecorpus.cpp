@@ -1,13 +1,14 @@
 // makecorpus: writes the seed corpus of the fuzz targets from the fixture
 // builder, one folder a target:
 //
-//   makecorpus FOLDER   (writes FOLDER/gamesheet, FOLDER/lineimport, FOLDER/linesroundtrip)
+//   makecorpus FOLDER   (writes FOLDER/gamesheet, FOLDER/lineimport, FOLDER/lineedit, FOLDER/linesroundtrip)
 
 #include "fuzzinput.h"
 #include "lines/linesformat.h"
 #include "sampleleague/sampleleague.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -121,6 +122,73 @@ void importSeeds(const fs::path& folder)
     writeSeed(folder, "pasted-twice", asBytes(exported.substr(0, sixth) + line6 + exported.substr(sixth)));
 }
 
+// The edit model's programs (lineedit_fuzz.cpp): the league's kind, the seed
+// of its values, how the file is saved and what becomes of its marks, then
+// edits of four bytes (kind, row, column, argument).
+struct EditSeed {
+    const char* name;
+    std::uint8_t league;
+    std::uint8_t save;
+    std::uint8_t marks;
+    std::vector<std::array<std::uint8_t, 4>> edits;
+};
+
+void editSeeds(const fs::path& folder)
+{
+    // Save: separator (0 ":", 1 ",", 2 ";", 3 tab) | quotes << 2 | line end << 4 | lineexport's shape 0x80.
+    constexpr std::uint8_t comma = 1, semicolon = 2, tab = 3, textQuoted = 1 << 2, everyCellQuoted = 2 << 2;
+    constexpr std::uint8_t crlf = 1 << 4, cr = 2 << 4, formFeed = 4 << 4, exportShape = 0x80;
+    // Marks: 1 numbers as numbers, 2 U+FFFD, 4 byte-order mark, 8 UTF-16, 16 dates, 32 decimal commas.
+    // Edits: 0-5 typed (number, text, decimal comma, decimal point, date, empty), 6 blank row, 7 totals,
+    // 8 signature, 9 note, 10 insert cell right, 11 delete cell left, 12 shift down, 13 shift up,
+    // 14 insert row, 15 delete row, 16 insert column, 17 delete column, 18 sort, 19 paste twice,
+    // 20 wrap, 21 swap, 22 join.
+    const std::vector<EditSeed> seeds{
+        {"calc-colon", 0, textQuoted, 0, {{0, 4, 3, 77}}},
+        {"calc-comma-odd-bytes", 2, comma | textQuoted, 0, {{0, 7, 3, 77}}},
+        {"calc-semicolon-colons", 1, semicolon | everyCellQuoted | crlf, 0, {}},
+        {"calc-tab-numbers", 3, tab, 1, {}},
+        {"calc-comma-07", 1, comma, 1, {}},
+        {"calc-blank-league", 4, comma | cr, 0, {}},
+        {"calc-any-bytes", 5, textQuoted, 2, {}},
+        {"export", 0, exportShape, 0, {}},
+        {"export-odd-bytes-crlf", 2, exportShape | crlf, 0, {}},
+        {"export-form-feeds", 1, exportShape | formFeed, 0, {}},
+        {"export-joined", 0, exportShape, 0, {{22, 4, 0, 0}}},
+        {"export-wrapped", 0, exportShape, 0, {{20, 4, 20, 0}}},
+        {"export-note-signature", 0, exportShape, 0, {{9, 2, 0, 1}, {8, 0, 0, 3}}},
+        {"inserted-cell", 0, 0, 0, {{10, 4, 5, 2}}},
+        {"inserted-cell-export", 0, exportShape, 0, {{10, 4, 5, 2}}},
+        {"deleted-cell", 0, textQuoted, 0, {{9, 2, 2, 0}, {11, 4, 5, 0}}},
+        {"name-column", 0, 0, 0, {{16, 0, 1, 1}}},
+        {"empty-column", 0, comma, 0, {{16, 0, 10, 0}}},
+        {"column-before-the-marks", 0, comma, 0, {{16, 0, 0, 2}}},
+        {"shifted-down", 0, textQuoted, 0, {{12, 4, 5, 0}}},
+        {"shifted-up", 0, semicolon, 0, {{13, 4, 5, 0}}},
+        {"decimal-commas", 0, semicolon, 32, {}},
+        {"decimal-commas-tab", 3, tab, 32 | 1, {}},
+        {"note-two-right", 0, 0, 0, {{9, 4, 2, 0}}},
+        {"empty-row", 0, 0, 0, {{6, 13, 0, 0}}},
+        {"totals", 0, comma, 0, {{7, 0, 0, 1}}},
+        {"totals-unlabelled", 0, 0, 0, {{7, 0, 0, 0}}},
+        {"swapped-colon-abbreviation", 1, 0, 0, {{21, 2, 0, 0}}},
+        {"sorted", 0, comma, 0, {{18, 0, 0, 0}}},
+        {"pasted-twice", 0, exportShape, 0, {{19, 5, 0, 0}}},
+        {"row-deleted", 0, 0, 0, {{15, 8, 0, 0}}},
+        {"row-inserted", 0, comma, 0, {{14, 6, 0, 2}}},
+        {"typed-cells", 0, comma, 0, {{1, 3, 4, 0}, {2, 5, 6, 12}, {3, 6, 7, 13}, {4, 7, 8, 0}, {5, 8, 9, 0}}},
+        {"utf16", 0, 0, 8, {}},
+        {"byte-order-mark-odd-bytes", 2, comma, 4, {}},
+        {"dates", 0, 0, 16, {}},
+    };
+    for (const EditSeed& seed : seeds) {
+        Bytes program{seed.league, 7, seed.save, seed.marks};
+        for (const auto& edit : seed.edits)
+            program.insert(program.end(), edit.begin(), edit.end());
+        writeSeed(folder, seed.name, program);
+    }
+}
+
 void roundTripSeeds(const fs::path& folder)
 {
     writeSeed(folder, "sample-teams", sampleleague::sampleLeague().teams.bytes());
@@ -141,6 +209,7 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     gameSheetSeeds(folder / "gamesheet");
     importSeeds(folder / "lineimport");
+    editSeeds(folder / "lineedit");
     roundTripSeeds(folder / "linesroundtrip");
     return 0;
 }

@@ -45,11 +45,13 @@ std::string doubledEnding(bool importFileNotFound)
     return "";
 }
 
-// The whole text of importlines.txt, read in text mode (CR LF reads as a line
-// feed); nothing, with one problem line, when it cannot be read.
+// The whole of importlines.txt, byte for byte: the reading itself takes CR
+// LF for a line end and a Ctrl-Z for the end, as Windows' text mode does,
+// but never inside a team's abbreviation. Nothing, with one problem line,
+// when it cannot be read.
 std::optional<std::string> readImportText(fileio::Reporter& reporter)
 {
-    fileio::InputContent input = fileio::readInputFile(importName, fileio::ContentMode::text);
+    fileio::InputContent input = fileio::readInputFile(importName, fileio::ContentMode::binary);
     if (!input.content)
         reporter.problem(importName, input.why + "; TEAMS.DB was left unchanged" + doubledEnding(input.notFound));
     return std::move(input.content);
@@ -59,13 +61,13 @@ std::optional<std::string> readImportText(fileio::Reporter& reporter)
 // that was read, and a text whose values would land elsewhere than the
 // operator sees them is refused. What looks like a slip is told, unless the
 // run is to be quiet.
-std::optional<lines::FieldTable> readImportFile(const leaguedb::FileBuffer& teams, bool quiet,
-                                                fileio::Reporter& reporter)
+std::optional<lines::LinesReading> readImportFile(const leaguedb::FileBuffer& teams, bool quiet,
+                                                  fileio::Reporter& reporter)
 {
     const auto text = readImportText(reporter);
     if (!text)
         return std::nullopt;
-    lines::FieldTable fields = lines::readLinesFields(*text, lines::abbreviationsOf(teams));
+    lines::LinesReading fields = lines::readLinesText(*text, lines::abbreviationsOf(teams));
     if (!fields.fault.empty()) {
         reporter.problem(importName, fields.fault + "; TEAMS.DB was left unchanged");
         return std::nullopt;
@@ -154,7 +156,7 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
     if (!fields)
         return false;
     const leaguedb::FileBuffer loaded(held->teams.bytes);
-    lines::storeLinesFields(*fields, held->teams);
+    lines::storeLines(*fields, held->teams);
     if (options.dryRun) {
         lines::PlannedBackup planned;
         if (!lines::checkWriteBack(*held, loaded, lines::Backup::keep, reporter, &planned))

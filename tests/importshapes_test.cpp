@@ -356,6 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                "line 1, team ALD, value 7: \"6abc\" is read as 6; what follows its digits is not read",
                "line 1, team ALD, value 8: \"7abc\" is read as 7; what follows its digits is not read",
                "line 1, team ALD, value 9: \"8abc\" is read as 8; what follows its digits is not read", "and 2 more"}},
+        // A header row of the value numbers is no team's line, in the export's shape as in a spreadsheet's.
         Shape{"HeaderLineTypedAtTheTop",
               sampleTeams,
               [](const Rows& rows) {
@@ -364,7 +365,12 @@ INSTANTIATE_TEST_SUITE_P(
                       header += std::to_string(value) + ":";
                   return header + "\n" + exportShape(rows);
               },
-              "line 2 carries ALD, team 1's abbreviation, while line 1 carries \"team\": line 1 seems to be a line "
+              "",
+              {}},
+        Shape{"LineTypedAboveTheLines",
+              sampleTeams,
+              [](const Rows& rows) { return "new:1:2:3\n" + exportShape(rows); },
+              "line 2 carries ALD, team 1's abbreviation, while line 1 carries \"new\": line 1 seems to be a line "
               "added above the teams' lines (a header, or a line typed in), and the lines below it are one team "
               "down; if these values are meant for team 2, mark line 2 BRK",
               {}},
@@ -465,6 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
               "line 1 holds its team's abbreviation, ALD, as its value 1: a column seems to stand before the "
               "abbreviations; remove it and run again",
               {}},
+        // Quotes around every cell, in the export's shape: read as a spreadsheet reads them.
         Shape{"QuotedValuesWithTheExportsColons",
               sampleTeams,
               [](const Rows& rows) {
@@ -476,8 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }
                   return text;
               },
-              "line 1, team ALD, value 1: \"0\" is in quotes, as a spreadsheet saves a text cell, and would be "
-              "stored as 0; remove the quotes, or save the values as numbers",
+              "",
               {}},
         Shape{"ValueLostInARow",
               sampleTeams,

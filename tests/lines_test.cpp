@@ -253,9 +253,9 @@ TEST(LinesFormat, EachValueTextIsReadAndWarnedAbout)
         std::string edited = text;
         const std::size_t first = lineStart(edited, 6) + 4; // team 5's value 1
         edited.replace(first, edited.find(':', first) - first, c.text);
-        const lines::FieldTable fields = lines::readLinesFields(edited, teams);
+        const lines::LinesReading fields = lines::readLinesText(edited, teams);
         EXPECT_EQ(fields.fault, "");
-        EXPECT_EQ(static_cast<std::uint8_t>(fields.values.at(5 * 49 + 1) & 0xFF), c.stored);
+        EXPECT_EQ(static_cast<std::uint8_t>(fields.values.at(5).at(0) & 0xFF), c.stored);
         EXPECT_EQ(fields.warnings, c.warning.empty()
                                        ? std::vector<std::string>{}
                                        : std::vector<std::string>{"line 6, team T05, value 1: " + c.warning});
@@ -561,7 +561,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      end = text.find(':', end) + 1;
                                  writeFile(data / "importlines.txt", text.substr(0, end));
                              },
-                             readLine, structureError("line 21 holds 20 values, not 48")},
+                             readLine, structureError("line 21 holds 19 values, not 48")},
                 RefusedLines{"ImportFileOneFieldShort", LINEIMPORT_PROGRAM,
                              [](const fs::path& data) {
                                  std::string text = readFile(data / "importlines.txt");
@@ -598,13 +598,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  editImport(data,
                                             [](std::string text) { return text.insert(firstValue(text, 4), "99:"); });
                              },
-                             readLine, structureError("line 4 holds 49 values, not 48")},
+                             readLine,
+                             structureError(
+                                 "line 4 holds 49 values, not 48: \"50\" stands after value 48 (column AX); if this is "
+                                 "a note, give it a word; if a cell was inserted, remove it")},
                 RefusedLines{"ImportColonTypedIntoAValue", LINEIMPORT_PROGRAM,
                              [](const fs::path& data) {
                                  editImport(data,
                                             [](std::string text) { return text.insert(firstValue(text, 7) + 1, ":"); });
                              },
-                             readLine, structureError("line 7 holds 49 values, not 48")},
+                             readLine,
+                             structureError(
+                                 "line 7 holds 49 values, not 48: \"53\" stands after value 48 (column AX); if this is "
+                                 "a note, give it a word; if a cell was inserted, remove it")},
                 RefusedLines{"ImportValueDeletedOnTheLastLine", LINEIMPORT_PROGRAM,
                              [](const fs::path& data) {
                                  editImport(data, [](std::string text) {
@@ -613,12 +619,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  });
                              },
                              readLine, structureError("line 26 holds 47 values, not 48")},
-                RefusedLines{"ImportValueAddedOnTheLastLine", LINEIMPORT_PROGRAM,
-                             [](const fs::path& data) {
-                                 editImport(data,
-                                            [](std::string text) { return text.insert(firstValue(text, 26), "99:"); });
-                             },
-                             readLine, structureError("line 26 holds 49 values, not 48")},
+                RefusedLines{
+                    "ImportValueAddedOnTheLastLine", LINEIMPORT_PROGRAM,
+                    [](const fs::path& data) {
+                        editImport(data, [](std::string text) { return text.insert(firstValue(text, 26), "99:"); });
+                    },
+                    readLine,
+                    structureError(
+                        "line 26 holds 49 values, not 48: \"72\" stands after value 48 (column AX); if this is "
+                        "a note, give it a word; if a cell was inserted, remove it")},
                 RefusedLines{
                     "ImportTwoLinesJoinedTheSecondMarkedAsAnotherTeam", LINEIMPORT_PROGRAM,
                     [](const fs::path& data) {
@@ -646,14 +655,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  editImport(
                                      data, [](std::string text) { return text.replace(lineStart(text, 4), 3, "A:C"); });
                              },
-                             readLine, structureError("line 4 holds 49 values, not 48")},
+                             readLine,
+                             structureError(
+                                 "line 4 holds 49 values, not 48: \"50\" stands after value 48 (column AX); if this is "
+                                 "a note, give it a word; if a cell was inserted, remove it")},
                 RefusedLines{"ImportOfAnExportWithAColonInTheLastAbbreviation", LINEIMPORT_PROGRAM,
                              [](const fs::path& data) {
                                  editImport(data, [](std::string text) {
                                      return text.replace(lineStart(text, 26), 3, "Z:Z");
                                  });
                              },
-                             readLine, structureError("line 26 holds 49 values, not 48")}),
+                             readLine,
+                             structureError("line 26 holds 49 values, not 48: \"72\" stands after value 48 (column "
+                                            "AX); if this is "
+                                            "a note, give it a word; if a cell was inserted, remove it")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Special files in place of TEAMS.DB and importlines.txt: never waited on or read.

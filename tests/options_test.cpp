@@ -471,7 +471,10 @@ TEST_F(CommandLineTest, DryRunShowsWhatWouldChangeAndWritesNothing)
          "lineimport: importlines.txt: warning: line 5, team ELM, value 48: \"300\" is stored as 44\n",
          0},
         {"a refused file", [](const auto& replace) { replace(3, 4, "1:2"); }, importPreviewLine + linesReadLine,
-         "lineimport: importlines.txt: line 3 holds 49 values, not 48; TEAMS.DB was left unchanged\n", 1},
+         "lineimport: importlines.txt: line 3 holds 49 values, not 48: \"255\" stands after value 48 (column AX); if "
+         "this "
+         "is a note, give it a word; if a cell was inserted, remove it; TEAMS.DB was left unchanged\n",
+         1},
     };
     const std::string teams = dataFile("TEAMS.DB");
     const auto modified = fs::last_write_time(folder.data() / "TEAMS.DB");

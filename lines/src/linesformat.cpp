@@ -30,14 +30,13 @@ TeamAbbreviations abbreviationsOf(const leaguedb::FileBuffer& teams)
     return abbreviations;
 }
 
-void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams)
+void storeLines(const LinesReading& reading, leaguedb::FileBuffer& teams)
 {
     for (int team = 0; team < leaguedb::teamCount; ++team) {
         for (std::size_t index = 0; index < leaguedb::linesBlockSize; ++index) {
-            const std::size_t field =
-                fieldsPerLine * static_cast<std::size_t>(team) + abbreviationFieldsPerLine + index;
+            const std::int32_t number = reading.values.at(static_cast<std::size_t>(team)).at(index);
             // The low 8 bits, as an unsigned byte: -1 gives 255, 300 gives 44.
-            const auto value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(fields.values.at(field)) & 0xFF);
+            const auto value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) & 0xFF);
             leaguedb::storeLinesBlockByte(teams, team, index, value);
         }
     }

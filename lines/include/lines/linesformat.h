@@ -18,13 +18,7 @@ namespace lines {
 
 // 26 lines, one a team in team order, each of 49 fields followed by ":": the
 // team's 3-byte abbreviation (for the reader's eye only), then lines block
-// bytes 0 to 47 in plain decimal. ":" is the only delimiter: line ends are
-// ordinary characters to a reader, so they fall into the abbreviation field of
-// the next line.
-inline constexpr std::size_t abbreviationFieldsPerLine = 1;
-inline constexpr std::size_t fieldsPerLine = abbreviationFieldsPerLine + leaguedb::linesBlockSize;
-inline constexpr std::size_t linesFieldCount = leaguedb::teamCount * fieldsPerLine;
-static_assert(fieldsPerLine == 49 && linesFieldCount == 1274);
+// bytes 0 to 47 in plain decimal.
 
 // Writes the lines of all 26 teams; `teams` holds at least the 26 records.
 void writeLinesText(const leaguedb::FileBuffer& teams, std::ostream& out);
@@ -34,47 +28,38 @@ void writeLinesText(const leaguedb::FileBuffer& teams, std::ostream& out);
 using TeamAbbreviations = std::array<std::string, leaguedb::teamCount>;
 TeamAbbreviations abbreviationsOf(const leaguedb::FileBuffer& teams);
 
-// The number of one value field, as the import reads it: leading white space
+// The number of one value, as the import reads it: leading white space
 // skipped, an optional sign, the digits that follow (a number beyond the
 // signed 32-bit range counts as the nearest end of that range), the rest
 // ignored; no digits give 0.
 std::int32_t fieldValue(std::string_view field);
 
-// What the import reads from a lines text: the number of every value field,
-// why the text is refused (empty when it is not), and what in it looks like
-// a slip, each in one line that names the line, the team and the value.
+// What the import reads from importlines.txt: the 48 values of each of the
+// 26 teams, why the file is refused (empty when it is not), and what in it
+// looks like a slip, each in one line that names the line, the team and the
+// value.
 //
-// The text is read in the export's format, fields counted at every ":"
-// across the whole file, where it reads whole so with every team starting
-// a line or marked as itself (two teams joined on one line are fine), plus
-// one departure: a line that begins with its own team's abbreviation holding
-// a ":" has it as its first field. Otherwise, where it is one, it is read as
-// a spreadsheet's table row by row: an optional header row (value numbers 1
-// to 48), 26 rows in team order, the separator ":", ",", ";" or a tab, cells
-// in quotes as RFC 4180 writes them, at most one empty cell after value 48.
-// A UTF-8 byte-order mark is passed over.
-//
-// Refused, naming the first wrong line and why: a UTF-16 text; a value lost
-// or added; a moved line (one that carries another team's abbreviation while
-// that team's own line does not: a line pasted twice, a header on top, lines
-// swapped or sorted); a value in quotes (it would be stored as 0); a line
-// whose value 1 is its own abbreviation (a column before the abbreviations);
-// a file that ends too soon. What only looks like a slip is warned about,
-// lines first (marks, lines after the 26th), then values: a value with no
-// number, text after its digits, a number beyond 0 to 255, a line marked with
-// another team's abbreviation (a copy), lines after the 26th.
-struct FieldTable {
-    std::array<std::int32_t, linesFieldCount> values{};
-    std::size_t count = 0;
-    bool readAsTable = false;
+// The file is read as a sheet of cells, whoever wrote it (lineexport, an
+// editor, a spreadsheet): rows end at a line end, cells at the file's one
+// separator (":", ",", ";" or a tab), cells in quotes as RFC 4180 writes
+// them. Each team's line is its mark (its abbreviation, for the reader's
+// eye), its 48 values, then empty cells and notes; a line may be wrapped
+// after one of its separators, two may be joined on one row. It is refused
+// wherever a value would land on another team or value number than its
+// cell had in the sheet, or become what the sheet does not hold: a value
+// lost or added, a column inserted, cells shifted, a moved line (one that
+// carries another team's abbreviation while that team's own line does not),
+// another league's lines, UTF-16 text, a file that ends too soon.
+struct LinesReading {
+    std::array<std::array<std::int32_t, leaguedb::linesBlockSize>, leaguedb::teamCount> values{};
     std::string fault;
     std::vector<std::string> warnings;
 };
-FieldTable readLinesFields(std::string_view text, const TeamAbbreviations& teams);
+LinesReading readLinesText(std::string_view text, const TeamAbbreviations& teams);
 
-// Stores the low 8 bits of every value field into the team's lines block; the
-// abbreviation fields are dropped. `fields` must be complete.
-void storeLinesFields(const FieldTable& fields, leaguedb::FileBuffer& teams);
+// Stores the low 8 bits of every value into the team's lines block. The
+// reading must be whole (no fault).
+void storeLines(const LinesReading& reading, leaguedb::FileBuffer& teams);
 
 // One value of a team's lines that differs between two TEAMS.DB contents;
 // values are numbered 1 to 48, as a line of the text shows them.

@@ -1,0 +1,89 @@
+// Decoding: the bytes of importlines.txt as lines of 8-bit text. A UTF-8
+// byte-order mark is passed over; a file saved as UTF-16 is refused, with its
+// byte-order mark or without one, judged on every line. Bytes that look like
+// a byte-order mark but are the first team's own abbreviation, as lineexport
+// writes it first in the file, are that abbreviation.
+#include "stages.h"
+
+#include <algorithm>
+
+namespace lines::importing {
+
+namespace {
+
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view utf16BigEndianMark = "\xFE\xFF";
+// The shortest line judged: two characters of UTF-16.
+constexpr std::size_t shortestJudgedLine = 4;
+
+bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// The file starts with team 1's abbreviation followed by a separator and
+// values (a digit before the line ends), as an export does.
+bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
+{
+    const std::string& first = teams.front();
+    if (first.empty() || !startsWith(bytes, first) || bytes.size() <= first.size() ||
+        separators.find(bytes[first.size()]) == std::string_view::npos)
+        return false;
+    const std::string_view rest = bytes.substr(first.size() + 1);
+    const std::size_t digit = rest.find_first_of("0123456789");
+    return digit != std::string_view::npos && rest.substr(0, digit).find_first_of("\r\n") == std::string_view::npos;
+}
+
+// A line of UTF-16 text in Latin letters and digits: every other byte NUL,
+// and most of the others not (NUL padding is no text).
+bool isUtf16Line(std::string_view line)
+{
+    if (line.size() < shortestJudgedLine)
+        return false;
+    for (std::size_t nulPlace : {0, 1}) {
+        bool everyOtherNul = true;
+        std::size_t others = 0;
+        std::size_t othersNul = 0;
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            if (at % 2 == nulPlace) {
+                everyOtherNul = everyOtherNul && line[at] == '\0';
+            } else {
+                ++others;
+                othersNul += line[at] == '\0';
+            }
+        }
+        if (everyOtherNul && 2 * othersNul < others)
+            return true;
+    }
+    return false;
+}
+
+// Some line, blank lines and the first included, is UTF-16 text. Lines are
+// cut at the byte 0x0A, which UTF-16 writes beside a NUL: the NUL then
+// starts or ends the line, as in every other place.
+bool holdsUtf16Line(std::string_view bytes)
+{
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        if (isUtf16Line(bytes.substr(start, end - start)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+Decoded decodeText(std::string_view bytes, const League& teams)
+{
+    if (!startsWithFirstAbbreviation(bytes, teams)) {
+        if (startsWith(bytes, utf16LittleEndianMark) || startsWith(bytes, utf16BigEndianMark))
+            return {{}, words::savedAsUtf16()};
+        // Notepad's "UTF-8 with BOM", a spreadsheet's UTF-8 CSV: no part of the first line.
+        if (startsWith(bytes, utf8ByteOrderMark))
+            bytes.remove_prefix(utf8ByteOrderMark.size());
+    }
+    if (holdsUtf16Line(bytes))
+        return {{}, words::savedAsUtf16()};
+    return {bytes, {}};
+}
+
+} // namespace lines::importing

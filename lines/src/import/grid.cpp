@@ -1,0 +1,426 @@
+// Grid: the rows judged as a sheet of cells before any value is read. Each
+// team's line is its mark, 48 value cells, then any number of empty cells (a
+// spreadsheet's padding) and notes; a line wrapped after one of its
+// separators goes on in the row below it, and two lines joined on one row
+// are two. A file is refused wherever a value would otherwise land on
+// another team or value number than its cell had in the sheet.
+#include "stages.h"
+
+#include <algorithm>
+#include <set>
+
+namespace lines::importing {
+
+namespace {
+
+bool holdsNumber(const Cell& cell) { return numberOf(cell.text).hasDigits; }
+
+std::size_t contentWidthOf(const Row& row)
+{
+    for (std::size_t cells = row.cells.size(); cells > 0; --cells)
+        if (!isBlank(row.cells[cells - 1].text))
+            return cells;
+    return 0;
+}
+
+// Builds the grid row by row from the sheet's first team row.
+class GridBuilder {
+public:
+    GridBuilder(const Sheet& sheet, const League& teams) : sheet_(sheet), teams_(teams) {}
+
+    Grid build()
+    {
+        for (const Row& row : sheet_.rows)
+            grid_.contentWidth = std::max(grid_.contentWidth, contentWidthOf(row));
+        for (std::size_t row = sheet_.firstTeamRow; row < sheet_.rows.size(); ++row)
+            if (!sheet_.rows[row].blank())
+                take(sheet_.rows[row]);
+        return std::move(grid_);
+    }
+
+private:
+    void take(const Row& row)
+    {
+        std::size_t at = 0;
+        if (continuesTheLineAbove(row))
+            grid_.teams.back().values.pop_back(); // the empty cell after the separator that ended the row above
+        else
+            at = startLine(row.cells, 0);
+        lastCellIsAValue_ = false;
+        fill(row.cells, at);
+        wrapped_ = row.endsWithSeparator && lastCellIsAValue_ && openIsATeam_;
+    }
+
+    // A line wrapped after one of its separators: the row above ended with
+    // the separator inside a team's line, and this one starts with a value,
+    // not the next team's mark. (A number that is another team's mark, as in
+    // a league of numbers, goes on the line too: a line so moved holds a
+    // value too many or too few there.)
+    bool continuesTheLineAbove(const Row& row) const
+    {
+        const int next = static_cast<int>(grid_.teams.size());
+        return wrapped_ && holdsNumber(row.cells.front()) && markAt(row.cells, 0, teams_, next).team != next;
+    }
+
+    // A new line from cells[at] on: the next team's, or a row after the
+    // 26th. Where its values start.
+    std::size_t startLine(const std::vector<Cell>& cells, std::size_t at)
+    {
+        const bool isTeam = grid_.teams.size() < teamLineCount;
+        const int index = static_cast<int>(grid_.teams.size());
+        const Mark mark = markAt(cells, at, teams_, isTeam ? index : -1);
+        TeamLine line;
+        line.line = cells[at].line;
+        line.markColumn = cells[at].column;
+        line.mark = mark.text;
+        line.markTeam = mark.team;
+        line.markedAsItself = isTeam && mark.team == index;
+        (isTeam ? grid_.teams : grid_.after).push_back(std::move(line));
+        openIsATeam_ = isTeam;
+        return at + mark.cells;
+    }
+
+    TeamLine& open() { return openIsATeam_ ? grid_.teams.back() : grid_.after.back(); }
+
+    void fill(const std::vector<Cell>& cells, std::size_t at)
+    {
+        while (at < cells.size()) {
+            TeamLine& line = open();
+            lastCellIsAValue_ = line.values.size() < valuesPerLine;
+            if (lastCellIsAValue_) {
+                line.values.push_back(cells[at++]);
+                continue;
+            }
+            if (joinsTheNextTeam(cells, at, !line.tail.empty())) {
+                at = startLine(cells, at);
+                continue;
+            }
+            line.tail.push_back(cells[at++]);
+        }
+    }
+
+    // Two lines joined on one row (an editor's join): right after value 48
+    // stands the next team's own mark; after a note, or a blank mark (blank
+    // cells are a spreadsheet's padding too), only where a whole line of
+    // values follows it.
+    bool joinsTheNextTeam(const std::vector<Cell>& cells, std::size_t at, bool afterANote) const
+    {
+        const std::size_t next = grid_.teams.size();
+        if (!openIsATeam_ || next >= teamLineCount)
+            return false;
+        const Mark mark = markAt(cells, at, teams_, static_cast<int>(next));
+        if (mark.team != static_cast<int>(next))
+            return false;
+        const std::size_t after = at + mark.cells;
+        const bool wholeLineFollows = cells.size() >= after + valuesPerLine && holdsNumber(cells[after]);
+        return wholeLineFollows || (!afterANote && !isBlank(cells[at].text));
+    }
+
+    const Sheet& sheet_;
+    const League& teams_;
+    Grid grid_;
+    bool openIsATeam_ = true;
+    bool wrapped_ = false;
+    bool lastCellIsAValue_ = false;
+};
+
+// How many values a line holds: its value cells up to the last that is not
+// empty (the empty cell after a row's last separator ends it, it is none).
+std::size_t valuesHeld(const TeamLine& line)
+{
+    std::size_t held = line.values.size();
+    while (held > 0 && isBlank(line.values[held - 1].text))
+        --held;
+    return held;
+}
+
+// The cells a line's row is written with, its padding included.
+std::size_t rowWidth(const TeamLine& line)
+{
+    const Cell& last = line.tail.empty() ? line.values.back() : line.tail.back();
+    return last.column + 1;
+}
+
+// An empty cell at the end of a line that the sheet's padding could have
+// made: the line is no wider than the widest row's content, so that no
+// separator of lineexport's ends it. A value lost there (a cell deleted,
+// the cells after it moved left) and one emptied look the same.
+bool endsInPadding(const TeamLine& line, const Grid& grid) { return rowWidth(line) <= grid.contentWidth; }
+
+bool leagueHasNoBlankAbbreviation(const League& teams)
+{
+    return std::none_of(teams.begin(), teams.end(), [](const std::string& team) { return isBlank(team); });
+}
+
+// ---- Refusals, in the order they are judged ----
+
+// A mark that is text a spreadsheet would keep as text: not blank, no
+// number, no date.
+bool isTextMark(std::string_view mark)
+{
+    mark = trimmed(mark);
+    if (mark.empty() || isSpreadsheetNumber(mark))
+        return false;
+    const bool dateLike = mark.find_first_not_of("0123456789/-. ") == std::string_view::npos;
+    return !dateLike;
+}
+
+// A mark as the rule for another league's file compares it: white space,
+// NUL bytes and quotes aside, without case.
+std::string foldedMark(std::string_view mark)
+{
+    std::string folded;
+    for (char c : trimmed(mark))
+        if (c != '\0' && c != quote)
+            folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return std::string(trimmed(folded));
+}
+
+// Another league's lines: at least 20 team lines carry a mark that is text,
+// the marks differ, and none of them is any abbreviation of this league. A
+// league whose own abbreviations are blank, all alike or numbers is never
+// judged so.
+constexpr std::size_t anotherLeaguesMarks = 20;
+
+std::string anotherLeagueFault(const Grid& grid, const League& teams)
+{
+    std::set<std::string> own;
+    std::size_t ownTextMarks = 0;
+    for (const std::string& team : teams) {
+        own.insert(foldedMark(team));
+        ownTextMarks += isTextMark(team);
+    }
+    if (ownTextMarks < anotherLeaguesMarks || own.size() < 2)
+        return {};
+    std::vector<const TeamLine*> marked;
+    std::set<std::string> seen;
+    for (const TeamLine& line : grid.teams) {
+        if (!isTextMark(line.mark))
+            continue;
+        const std::string folded = foldedMark(line.mark);
+        if (own.count(folded) || !seen.insert(folded).second)
+            return {};
+        marked.push_back(&line);
+    }
+    if (marked.size() < anotherLeaguesMarks)
+        return {};
+    return words::anotherLeague(*marked[0], *marked[1]);
+}
+
+// A column stands before the abbreviations: a line not marked as itself
+// holds its own team's abbreviation as its value 1.
+std::string columnBeforeAbbreviationsFault(const Grid& grid, const League& teams)
+{
+    for (std::size_t team = 0; team < grid.teams.size(); ++team) {
+        const TeamLine& line = grid.teams[team];
+        if (!line.markedAsItself && !line.values.empty() && !isBlank(teams[team]) &&
+            isMarkOf(line.values.front().text, teams, static_cast<int>(team)))
+            return words::columnBeforeAbbreviations(line, teams, team);
+    }
+    return {};
+}
+
+// The first cell after value 48 that is not empty, or nothing.
+const Cell* firstAfterValue48(const TeamLine& line)
+{
+    for (const Cell& cell : line.tail)
+        if (!isBlank(cell.text))
+            return &cell;
+    return nullptr;
+}
+
+// A line that holds a cell too many: a number right after its value 48.
+bool holdsACellTooMany(const TeamLine& line)
+{
+    return line.values.size() == valuesPerLine && !line.tail.empty() && !isBlank(line.tail.front().text) &&
+           isSpreadsheetNumber(line.tail.front().text);
+}
+
+// A column inserted among the values (a column of names, an empty one): the
+// lines that hold a cell too many hold text or nothing in one value column,
+// most of them. Names the value it comes after.
+std::string insertedColumnFault(const Grid& grid)
+{
+    std::vector<const TeamLine*> over;
+    for (const TeamLine& line : grid.teams)
+        if (holdsACellTooMany(line))
+            over.push_back(&line);
+    if (over.size() < 2)
+        return {};
+    std::size_t bestColumn = 0;
+    std::size_t bestCount = 0;
+    for (std::size_t value = 0; value < valuesPerLine; ++value) {
+        const std::size_t count = static_cast<std::size_t>(std::count_if(
+            over.begin(), over.end(), [value](const TeamLine* line) { return !holdsNumber(line->values[value]); }));
+        if (count > bestCount) {
+            bestCount = count;
+            bestColumn = value;
+        }
+    }
+    if (2 * bestCount <= over.size())
+        return {};
+    const auto example = std::find_if(over.begin(), over.end(), [bestColumn](const TeamLine* line) {
+        return !holdsNumber(line->values[bestColumn]);
+    });
+    return words::insertedColumn(bestColumn, (*example)->values[bestColumn], bestCount);
+}
+
+// What is wrong with one team's line as a row of the sheet: values lost or
+// added, a NUL byte in a value, a number after value 48, a second team's
+// lines marked as another team.
+std::string lineShapeFault(const TeamLine& line, std::size_t team, const Grid& grid, const Sheet& sheet,
+                           const League& teams)
+{
+    const std::size_t held = valuesHeld(line);
+    if (line.values.size() < valuesPerLine)
+        return words::valuesHeld(line, held, sheet.separator);
+    for (std::size_t value = 0; value < valuesPerLine; ++value)
+        if (line.values[value].text.find('\0') != std::string::npos)
+            return words::nulInValue(line, teams, team, value);
+    if (isBlank(line.values.back().text) && !firstAfterValue48(line)) {
+        if (line.tail.empty())
+            return words::lostValue(line, held);
+        if (endsInPadding(line, grid))
+            return words::emptiedLastValue(line, held);
+    }
+    for (std::size_t cell = 0; cell < line.tail.size(); ++cell) {
+        const Cell& after = line.tail[cell];
+        if (isBlank(after.text))
+            continue;
+        if (isSpreadsheetNumber(after.text))
+            return words::valueAfterValue48(line, after);
+        // A note: the rest of the row is its, unless it is a second team's lines.
+        if (line.tail.size() - cell > valuesPerLine)
+            return words::twoTeamsOnALine(after, teams, team + 1);
+        break;
+    }
+    return {};
+}
+
+// A moved line: it carries the abbreviation of another team, and that team's
+// own line does not carry it (a line copied to another team's place keeps
+// its original, so it is no move). Line `index` is team `index`'s, or, from
+// 26 on, a row after the 26th.
+std::string movedLineFault(const Grid& grid, std::size_t index, const League& teams)
+{
+    const auto lineAt = [&](std::size_t at) -> const TeamLine* {
+        if (at < grid.teams.size())
+            return &grid.teams[at];
+        return at >= teams.size() && at - teams.size() < grid.after.size() ? &grid.after[at - teams.size()] : nullptr;
+    };
+    const TeamLine& line = *lineAt(index);
+    if (line.markedAsItself)
+        return {};
+    const std::vector<int> marked = teamsMarkedBy(line.mark, teams);
+    if (marked.empty())
+        return {};
+    for (int team : marked)
+        if (const TeamLine* own = lineAt(static_cast<std::size_t>(team)); own && own->markedAsItself)
+            return {};
+    const auto team = static_cast<std::size_t>(marked.front());
+    const TeamLine* own = lineAt(team);
+    const TeamLine* before = team > 0 ? lineAt(team - 1) : nullptr;
+    words::Move move{&line, index, team, own, before, words::MoveCause::movedSwappedOrSorted};
+    if (own && index < teams.size() && isMarkOf(own->mark, teams, static_cast<int>(index)))
+        move.cause = words::MoveCause::swapped;
+    else if (team + 1 == index && own && before && own->mark == before->mark)
+        move.cause = words::MoveCause::pastedTwice;
+    else if (team + 1 == index && own && teamsMarkedBy(own->mark, teams).empty())
+        move.cause = words::MoveCause::addedAbove;
+    else if (team == index + 1)
+        move.cause = words::MoveCause::deletedOrMoved;
+    return words::movedLine(move, teams);
+}
+
+// Delete Cells with "shift cells up" in a value column leaves the last
+// team's cell empty and every value below the deleted one a team up; an
+// emptied cell there looks the same where the sheet's padding could have
+// made the row.
+std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
+{
+    if (grid.teams.size() < teamLineCount)
+        return {};
+    const TeamLine& last = grid.teams.back();
+    if (!endsInPadding(last, grid))
+        return {};
+    for (std::size_t value = 0; value < valuesPerLine; ++value)
+        if (isBlank(last.values[value].text))
+            return words::emptyValueOnTheLastLine(last, teams, value);
+    return {};
+}
+
+// Insert Cells with "shift cells down" in value columns pushes their last
+// values into a row after the 26th that holds values in those columns alone
+// (its mark cell empty); a row of values after the 26th with a gap (a
+// totals row whose cells moved up) likewise.
+std::string shiftedCellsFault(const Grid& grid, const League& teams)
+{
+    for (const TeamLine& row : grid.after) {
+        if (row.markTeam >= 0)
+            continue; // a team's line again: the moved-line rule judged it
+        std::vector<std::size_t> held;
+        for (std::size_t value = 0; value < row.values.size() && value < valuesPerLine; ++value)
+            if (holdsNumber(row.values[value]))
+                held.push_back(value + 1);
+        if (held.empty() || held.size() == valuesPerLine)
+            continue;
+        const bool markBlank = isBlank(row.mark);
+        if ((markBlank && leagueHasNoBlankAbbreviation(teams)) || 2 * held.size() >= valuesPerLine)
+            return words::cellsShifted(row, held, markBlank);
+    }
+    return {};
+}
+
+} // namespace
+
+Grid gridOf(const Sheet& sheet, const League& teams) { return GridBuilder(sheet, teams).build(); }
+
+std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams)
+{
+    for (const auto& wholeFault :
+         {anotherLeagueFault(grid, teams), columnBeforeAbbreviationsFault(grid, teams), insertedColumnFault(grid)})
+        if (!wholeFault.empty())
+            return wholeFault;
+    for (std::size_t index = 0; index < teams.size() + grid.after.size(); ++index) {
+        if (index >= grid.teams.size() && index < teams.size())
+            continue;
+        if (index < grid.teams.size())
+            if (std::string fault = lineShapeFault(grid.teams[index], index, grid, sheet, teams); !fault.empty()) {
+                // A line added above a team's (typed in, a title with numbers): the moved line below it names
+                // that cause better than the line's own shape.
+                if (!grid.teams[index].markedAsItself && index + 1 < grid.teams.size())
+                    if (std::string moved = movedLineFault(grid, index + 1, teams); !moved.empty())
+                        return moved;
+                return fault;
+            }
+        if (std::string fault = movedLineFault(grid, index, teams); !fault.empty())
+            return fault;
+    }
+    for (const auto& fault : {emptyValueOnTheLastLineFault(grid, teams), shiftedCellsFault(grid, teams)})
+        if (!fault.empty())
+            return fault;
+    if (grid.teams.size() < teamLineCount)
+        return words::endsTooSoon(grid);
+    return {};
+}
+
+std::vector<std::string> lineWarnings(const Grid& grid, const League& teams)
+{
+    std::vector<std::string> warnings;
+    for (std::size_t team = 0; team < grid.teams.size(); ++team) {
+        const TeamLine& line = grid.teams[team];
+        if (!line.mark.empty() && !line.markedAsItself)
+            warnings.push_back(words::markedAsAnother(line, teams, team));
+    }
+    for (const TeamLine& row : grid.after) {
+        const std::size_t numbers = static_cast<std::size_t>(
+            std::count_if(row.values.begin(), row.values.end(), [](const Cell& cell) { return holdsNumber(cell); }));
+        if (row.markTeam < 0 && numbers == valuesPerLine)
+            warnings.push_back(words::totalsNotRead(row));
+        else if (row.markTeam >= 0 || numbers > 0)
+            warnings.push_back(words::notRead(row));
+    }
+    return warnings;
+}
+
+} // namespace lines::importing

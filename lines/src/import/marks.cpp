@@ -1,0 +1,182 @@
+// Marks: a team's abbreviation where a line of the sheet carries it, in the
+// forms a spreadsheet or an editor leaves it in.
+#include "stages.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lines::importing {
+
+namespace {
+
+// A mark as the operator reads it: white space and one pair of enclosing
+// quotes aside.
+std::string shownForm(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.size() >= 2 && text.front() == quote && text.back() == quote)
+        text = trimmed(text.substr(1, text.size() - 2));
+    return std::string(text);
+}
+
+bool isBeyondAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool sameMark(const MarkForm& mark, const MarkForm& own) { return mark.plain == own.plain; }
+
+bool sameNumber(const MarkForm& mark, const MarkForm& own)
+{
+    return mark.isNumber && own.isNumber && mark.number == own.number;
+}
+
+bool sameBeyondAscii(const MarkForm& mark, const MarkForm& own)
+{
+    return (mark.beyondAscii || own.beyondAscii) && mark.widened == own.widened;
+}
+
+// One cell holds one piece of an abbreviation: the same mark, or both blank.
+bool holdsPiece(const Cell& cell, const MarkForm& piece)
+{
+    const MarkForm form = markFormOf(cell.text);
+    if (piece.plain.empty())
+        return form.plain.empty();
+    return sameMark(form, piece) || sameNumber(form, piece) || sameBeyondAscii(form, piece);
+}
+
+} // namespace
+
+MarkForm markFormOf(std::string_view text)
+{
+    MarkForm form;
+    std::string plain = shownForm(text);
+    plain.erase(std::remove(plain.begin(), plain.end(), '\0'), plain.end());
+    form.plain = std::string(trimmed(plain));
+    for (char c : form.plain) {
+        if (!isBeyondAscii(c))
+            form.widened += c;
+        else if (form.widened.empty() || form.widened.back() != '\x80')
+            form.widened += '\x80';
+        form.beyondAscii = form.beyondAscii || isBeyondAscii(c);
+    }
+    form.isNumber = isSpreadsheetNumber(form.plain);
+    if (form.isNumber) {
+        std::string point = form.plain;
+        std::replace(point.begin(), point.end(), ',', '.');
+        form.number = std::strtod(point.c_str(), nullptr);
+    }
+    return form;
+}
+
+League::League(const TeamAbbreviations& names) : names_(names)
+{
+    for (std::size_t team = 0; team < names_.size(); ++team) {
+        forms_[team] = markFormOf(names_[team]);
+        if (names_[team].find(':') == std::string::npos)
+            continue;
+        std::string piece;
+        for (char c : names_[team] + ":") {
+            if (c != ':') {
+                piece += c;
+                continue;
+            }
+            pieces_[team].push_back(markFormOf(piece));
+            piece.clear();
+        }
+    }
+}
+
+bool isSpreadsheetNumber(std::string_view text)
+{
+    text = trimmed(text);
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at > start;
+    };
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    if (!digits())
+        return false;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        ++at;
+        digits();
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (!digits())
+            return false;
+    }
+    return at == text.size();
+}
+
+std::vector<int> teamsMarkedBy(std::string_view mark, const League& teams)
+{
+    std::vector<int> marked;
+    const MarkForm form = markFormOf(mark);
+    if (form.plain.empty())
+        return marked;
+    // The closest likeness first: a mark that is one team's abbreviation as
+    // it stands is never taken for another's that it only resembles.
+    for (const auto same : {sameMark, sameNumber, sameBeyondAscii}) {
+        for (std::size_t team = 0; team < teams.size(); ++team)
+            if (same(form, teams.form(team)))
+                marked.push_back(static_cast<int>(team));
+        if (!marked.empty())
+            break;
+    }
+    return marked;
+}
+
+bool isMarkOf(std::string_view mark, const League& teams, int team)
+{
+    if (markFormOf(mark).plain.empty())
+        return teams.form(static_cast<std::size_t>(team)).plain.empty();
+    const std::vector<int> marked = teamsMarkedBy(mark, teams);
+    return std::find(marked.begin(), marked.end(), team) != marked.end();
+}
+
+Mark markAt(const std::vector<Cell>& cells, std::size_t from, const League& teams, int expected)
+{
+    std::vector<int> order;
+    if (expected >= 0 && expected < static_cast<int>(teams.size()))
+        order.push_back(expected);
+    for (int team = 0; team < static_cast<int>(teams.size()); ++team)
+        if (team != expected)
+            order.push_back(team);
+    // An abbreviation holding ":" as its pieces, one cell each; another
+    // team's only where a piece is not blank, for blank cells are no mark.
+    for (int team : order) {
+        const std::vector<MarkForm>& pieces = teams.pieces(static_cast<std::size_t>(team));
+        if (pieces.empty() || from + pieces.size() > cells.size())
+            continue;
+        const bool blankPieces =
+            std::all_of(pieces.begin(), pieces.end(), [](const MarkForm& piece) { return piece.plain.empty(); });
+        if (team != expected && blankPieces)
+            continue;
+        bool holds = true;
+        for (std::size_t piece = 0; piece < pieces.size() && holds; ++piece)
+            holds = holdsPiece(cells[from + piece], pieces[piece]);
+        if (holds)
+            return {pieces.size(), team, std::string(trimmed(teams.at(static_cast<std::size_t>(team))))};
+    }
+    const std::string& text = cells.at(from).text;
+    Mark mark{1, -1, shownForm(text)};
+    if (mark.text.empty() || markFormOf(text).plain.empty()) {
+        // A blank mark is a team's own where its abbreviation is blank too.
+        if (expected >= 0 && expected < static_cast<int>(teams.size()) &&
+            teams.form(static_cast<std::size_t>(expected)).plain.empty())
+            mark.team = expected;
+        return mark;
+    }
+    const std::vector<int> marked = teamsMarkedBy(text, teams);
+    if (std::find(marked.begin(), marked.end(), expected) != marked.end())
+        mark.team = expected;
+    else if (!marked.empty())
+        mark.team = marked.front();
+    return mark;
+}
+
+} // namespace lines::importing

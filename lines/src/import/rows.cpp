@@ -1,0 +1,206 @@
+// Rows: the text cut into rows of cells. One definition of a line end serves
+// every stage and every message, and a team's abbreviation at the start of
+// its row is one cell whatever bytes it holds.
+#include "stages.h"
+
+#include <algorithm>
+
+namespace lines::importing {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool isBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), isSpace); }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell)
+{
+    const char c = text[at];
+    if (c == '\n')
+        return 1;
+    if (c == '\r') {
+        if (at + 1 < text.size() && text[at + 1] == '\n')
+            return 2;
+        if (at + 2 < text.size() && text[at + 1] == '\r' && text[at + 2] == '\n')
+            return 3;
+        return 1;
+    }
+    if (separator == ':' && opensACell && (c == '\f' || c == '\v'))
+        return 1;
+    return 0;
+}
+
+bool Row::blank() const
+{
+    return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) { return isBlank(cell.text); });
+}
+
+namespace {
+
+// The forms in which a team's abbreviation that holds a byte the cutting
+// would take for something else (a line end, a quote, a Ctrl-Z) stands at
+// the start of its row: its bytes, each LF written as CR LF (lineexport on
+// Windows), and each of these without NUL bytes (a spreadsheet drops them).
+std::vector<std::string> protectedForms(const League& teams, char separator)
+{
+    std::vector<std::string> forms;
+    const auto add = [&forms](std::string form) {
+        if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end())
+            forms.push_back(std::move(form));
+    };
+    for (const std::string& abbreviation : teams) {
+        const bool cutByIt = std::any_of(abbreviation.begin(), abbreviation.end(), [separator](char c) {
+            return c == '\n' || c == '\r' || c == quote || c == endOfFile ||
+                   (separator == ':' && (c == '\f' || c == '\v'));
+        });
+        if (!cutByIt)
+            continue;
+        std::string textMode;
+        for (char c : abbreviation)
+            textMode += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (std::string form : {abbreviation, textMode}) {
+            add(form);
+            form.erase(std::remove(form.begin(), form.end(), '\0'), form.end());
+            add(form);
+        }
+    }
+    // The longest first, so that a form is never taken for a shorter one it starts with.
+    std::sort(forms.begin(), forms.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return forms;
+}
+
+class RowCutter {
+public:
+    RowCutter(std::string_view text, char separator, const League& teams)
+        : text_(text), separator_(separator), forms_(protectedForms(teams, separator))
+    {
+    }
+
+    std::vector<Row> rows()
+    {
+        std::vector<Row> rows;
+        while (at_ < text_.size() && (text_[at_] != endOfFile || protectedFormHere())) {
+            rows.push_back(row());
+            if (ended_)
+                break;
+        }
+        return rows;
+    }
+
+private:
+    // One row from `at_`, up to its line end (passed over) or the end of the text.
+    Row row()
+    {
+        Row row;
+        row.line = line_;
+        if (const std::string* form = protectedFormHere()) {
+            row.cells.push_back({*form, line_, 0, false});
+            countLineEnds(*form);
+            at_ += form->size() + 1; // and its separator
+        }
+        for (;;) {
+            Cell cell{{}, line_, row.cells.size(), false};
+            readQuoted(cell);
+            const std::size_t start = at_;
+            std::size_t lineEnd = 0;
+            while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != endOfFile) {
+                lineEnd = lineEndAt(text_, at_, separator_, at_ == start && !cell.quoted);
+                if (lineEnd > 0)
+                    break;
+                cell.text += text_[at_++];
+            }
+            row.cells.push_back(std::move(cell));
+            if (at_ < text_.size() && text_[at_] == separator_) {
+                ++at_;
+                continue;
+            }
+            const Cell& last = row.cells.back();
+            row.endsWithSeparator = row.cells.size() > 1 && last.text.empty() && !last.quoted;
+            if (at_ >= text_.size() || text_[at_] == endOfFile) {
+                ended_ = true;
+                return row;
+            }
+            at_ += lineEnd;
+            ++line_;
+            return row;
+        }
+    }
+
+    const std::string* protectedFormHere() const
+    {
+        for (const std::string& form : forms_) {
+            const std::size_t end = at_ + form.size();
+            if (text_.substr(at_, form.size()) == form && end < text_.size() && text_[end] == separator_)
+                return &form;
+        }
+        return nullptr;
+    }
+
+    // A quoted cell from its opening quote to its closing one, where one
+    // follows; after it the cell goes on bare to its end, as a spreadsheet
+    // reads it. A quote that no closing one follows is an ordinary character.
+    void readQuoted(Cell& cell)
+    {
+        if (at_ >= text_.size() || text_[at_] != quote || at_ > unclosedQuote_)
+            return;
+        std::string inner;
+        std::size_t lines = 0;
+        for (std::size_t at = at_ + 1; at < text_.size();) {
+            if (text_[at] == quote) {
+                if (at + 1 < text_.size() && text_[at + 1] == quote) {
+                    inner += quote;
+                    at += 2;
+                    continue;
+                }
+                cell.text = std::move(inner);
+                cell.quoted = true;
+                at_ = at + 1;
+                line_ += lines;
+                return;
+            }
+            if (const std::size_t end = lineEndAt(text_, at, separator_, false)) {
+                inner.append(text_.substr(at, end));
+                ++lines;
+                at += end;
+                continue;
+            }
+            inner += text_[at++];
+        }
+        // Every later quote in the text stands before the end too: none opens a cell.
+        unclosedQuote_ = at_;
+    }
+
+    void countLineEnds(std::string_view bytes)
+    {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t end = lineEndAt(bytes, at, separator_, false);
+            line_ += end > 0;
+            at += std::max<std::size_t>(end, 1);
+        }
+    }
+
+    std::string_view text_;
+    char separator_;
+    std::vector<std::string> forms_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    bool ended_ = false;
+    std::size_t unclosedQuote_ = std::string_view::npos;
+};
+
+} // namespace
+
+std::vector<Row> cutRows(std::string_view text, char separator, const League& teams)
+{
+    return RowCutter(text, separator, teams).rows();
+}
+
+} // namespace lines::importing

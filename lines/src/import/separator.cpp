@@ -1,0 +1,112 @@
+// Separator: which of ":", ",", ";" and a tab cuts the file into its cells,
+// told by the first team's row, which starts with team 1's mark.
+#include "stages.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lines::importing {
+
+namespace {
+
+bool startsWithFirstTeamsMark(const Row& row, const League& teams) { return markAt(row.cells, 0, teams, 0).team == 0; }
+
+// A header row: any first cell but team 1's mark, then the value numbers 1 to
+// 48, then empty cells only.
+bool isHeaderRow(const Row& row, const League& teams)
+{
+    if (row.cells.size() <= valuesPerLine || startsWithFirstTeamsMark(row, teams))
+        return false;
+    for (std::size_t value = 1; value <= valuesPerLine; ++value)
+        if (trimmed(row.cells[value].text) != std::to_string(value))
+            return false;
+    return std::all_of(row.cells.begin() + valuesPerLine + 1, row.cells.end(),
+                       [](const Cell& cell) { return isBlank(cell.text); });
+}
+
+// A note above the lines (a title, a date): no number after its first cell.
+bool isNoteRow(const Row& row)
+{
+    return std::none_of(row.cells.begin() + 1, row.cells.end(),
+                        [](const Cell& cell) { return isSpreadsheetNumber(cell.text); });
+}
+
+} // namespace
+
+// A row that ends with the separator and whose line goes on in the next row
+// that is not blank, which starts with a number and not team 1's or team
+// 2's mark: team 1's line wrapped after its mark, however little it holds.
+bool wrapsOnto(const std::vector<Row>& rows, std::size_t row, const League& teams)
+{
+    if (!rows[row].endsWithSeparator)
+        return false;
+    std::size_t next = row + 1;
+    while (next < rows.size() && rows[next].blank())
+        ++next;
+    if (next >= rows.size() || !numberOf(rows[next].cells.front().text).hasDigits)
+        return false;
+    const int team = markAt(rows[next].cells, 0, teams, 0).team;
+    return team != 0 && team != 1;
+}
+
+std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const League& teams)
+{
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].blank())
+            continue;
+        if (startsWithFirstTeamsMark(rows[row], teams))
+            return row;
+        if (isHeaderRow(rows[row], teams) || (isNoteRow(rows[row]) && !wrapsOnto(rows, row, teams)))
+            continue;
+        return row;
+    }
+    return std::nullopt;
+}
+
+std::optional<Sheet> sheetOf(std::string_view text, const League& teams)
+{
+    // Cut as each separator would cut it, only as far as needed: the first
+    // whose first team row starts with team 1's mark is the separator.
+    std::array<std::optional<Sheet>, separators.size()> candidates;
+    for (std::size_t at = 0; at < separators.size(); ++at) {
+        Sheet sheet{separators[at], cutRows(text, separators[at], teams), 0};
+        const auto first = firstTeamRowOf(sheet.rows, teams);
+        if (!first)
+            continue;
+        sheet.firstTeamRow = *first;
+        if (startsWithFirstTeamsMark(sheet.rows[*first], teams))
+            return sheet;
+        candidates[at] = std::move(sheet);
+    }
+    // Team 1's mark as a spreadsheet changed it (a number, a date, U+FFFD),
+    // or no mark at all: the split whose first team row holds the most
+    // numbers after its first cell, so that values with decimal commas
+    // ("0,00") are never cut at their commas; one whose first cell holds
+    // another separator followed by a digit ("ALD;0") never counts.
+    std::optional<Sheet>* best = nullptr;
+    std::size_t mostNumbers = 0;
+    for (auto& candidate : candidates) {
+        if (!candidate)
+            continue;
+        const Row& first = candidate->rows[candidate->firstTeamRow];
+        const std::string& cell = first.cells.front().text;
+        bool anotherSeparatorFirst = false;
+        for (std::size_t at = 0; at + 1 < cell.size(); ++at)
+            anotherSeparatorFirst = anotherSeparatorFirst || (cell[at] != candidate->separator &&
+                                                              separators.find(cell[at]) != std::string_view::npos &&
+                                                              cell[at + 1] >= '0' && cell[at + 1] <= '9');
+        const auto numbers =
+            static_cast<std::size_t>(std::count_if(first.cells.begin() + 1, first.cells.end(),
+                                                   [](const Cell& value) { return isSpreadsheetNumber(value.text); }));
+        anotherSeparatorFirst = anotherSeparatorFirst && !isSpreadsheetNumber(cell); // "7,00" is a number
+        if (first.cells.size() > 1 && !anotherSeparatorFirst && (!best || numbers > mostNumbers)) {
+            best = &candidate;
+            mostNumbers = numbers;
+        }
+    }
+    if (best)
+        return std::move(**best);
+    return std::nullopt;
+}
+
+} // namespace lines::importing
