@@ -120,6 +120,72 @@ std::string spreadsheetShape(const Rows& rows, const Save& save)
     return text;
 }
 
+// A sheet as a spreadsheet holds the export opened with ":" as the
+// separator: each row's cells, an abbreviation holding ":" in its pieces.
+using Cells = std::vector<std::vector<std::string>>;
+
+Cells sheetOf(const Rows& rows)
+{
+    Cells cells;
+    for (const auto& row : rows) {
+        std::vector<std::string> line{""};
+        for (char c : row.front()) {
+            if (c == ':')
+                line.emplace_back();
+            else if (c != '\0')
+                line.back() += c;
+        }
+        line.insert(line.end(), row.begin() + 1, row.end());
+        cells.push_back(std::move(line));
+    }
+    return cells;
+}
+
+bool isNumberText(const std::string& cell)
+{
+    return !cell.empty() && cell.find_first_not_of("0123456789-") == std::string::npos;
+}
+
+// The sheet saved as a spreadsheet saves text: every row written to the
+// widest row's last cell that is not empty, text cells in quotes where
+// asked, and every cell that holds the separator, a quote or a line end.
+std::string calcSave(const Cells& cells, char separator, bool quoteText = false, const std::string& lineEnd = "\n")
+{
+    std::size_t width = 0;
+    for (const auto& row : cells)
+        for (std::size_t at = 0; at < row.size(); ++at)
+            if (!row[at].empty())
+                width = std::max(width, at + 1);
+    std::string text;
+    for (const auto& row : cells) {
+        for (std::size_t at = 0; at < width; ++at) {
+            const std::string cell = at < row.size() ? row[at] : std::string();
+            const bool mustQuote = cell.find_first_of(std::string(1, separator) + "\"\r\n") != std::string::npos;
+            text += (at ? std::string(1, separator) : std::string()) +
+                    cellText(cell, mustQuote || (quoteText && !cell.empty() && !isNumberText(cell)));
+        }
+        text += lineEnd;
+    }
+    return text;
+}
+
+// Insert Cells or Delete Cells, "shift cells down" or "up", at one cell.
+Cells shiftedDown(Cells cells, std::size_t row, std::size_t column)
+{
+    cells.emplace_back(column + 1);
+    for (std::size_t at = cells.size() - 1; at > row; --at)
+        cells[at][column] = cells[at - 1][column];
+    cells[row][column].clear();
+    return cells;
+}
+Cells shiftedUp(Cells cells, std::size_t row, std::size_t column)
+{
+    for (std::size_t at = row; at + 1 < cells.size(); ++at)
+        cells[at][column] = cells[at + 1][column];
+    cells.back()[column].clear();
+    return cells;
+}
+
 // The operator's one edit: team 5's value 3 (ELM's neighbour FRO) becomes 77.
 constexpr int editedTeam = 5;
 constexpr std::size_t editedValue = 3;
@@ -528,6 +594,440 @@ INSTANTIATE_TEST_SUITE_P(
                   return wide;
               },
               "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again",
+              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Leagues whose marks a spreadsheet or a reader may take for something else.
+TeamsFile numberTeams()
+{
+    TeamsFile teams = sampleTeams();
+    for (int team = 0; team < 26; ++team)
+        teams.abbreviation(team, (team + 1 < 10 ? "00" : "0") + std::to_string(team + 1));
+    return teams;
+}
+TeamsFile blankTeams()
+{
+    TeamsFile teams = sampleTeams();
+    for (int team = 0; team < 26; ++team)
+        teams.abbreviation(team, "   ");
+    return teams;
+}
+// "1E3", "3/4", " AB" and "\xE9TE", which a spreadsheet saves as 1.00E+03, a
+// date, "AB" and U+FFFD; "07:", which it splits into the number 7 and an empty cell.
+TeamsFile changedMarkTeams()
+{
+    return sampleTeams()
+        .abbreviation(2, "1E3")
+        .abbreviation(4, "3/4")
+        .abbreviation(6, " AB")
+        .abbreviation(8, "\xE9TE")
+        .abbreviation(10, "07:");
+}
+Cells withChangedMarks(Cells cells)
+{
+    cells.at(2).at(0) = "1.00E+03";
+    cells.at(4).at(0) = "03/04/2026";
+    cells.at(6).at(0) = "AB";
+    cells.at(8).at(0) = "\xEF\xBF\xBDTE";
+    cells.at(10).at(0) = "7";
+    return cells;
+}
+
+// One cell put in a row's place, the cells after it moved one to the right.
+Cells cellInserted(const Rows& rows, std::size_t row, std::size_t column, const std::string& text)
+{
+    Cells cells = sheetOf(rows);
+    cells.at(row).insert(cells.at(row).begin() + static_cast<std::ptrdiff_t>(column), text);
+    return cells;
+}
+Cells columnInserted(const Rows& rows, std::size_t column, bool names)
+{
+    Cells cells = sheetOf(rows);
+    for (std::size_t row = 0; row < cells.size(); ++row)
+        cells[row].insert(cells[row].begin() + static_cast<std::ptrdiff_t>(column),
+                          names ? "Team " + std::to_string(row + 1) : "");
+    return cells;
+}
+// The totals of every value column in a row below the teams'.
+Cells withTotals(const Rows& rows, const std::string& label)
+{
+    Cells cells = sheetOf(rows);
+    std::vector<std::string> totals{label};
+    for (std::size_t value = 1; value <= 48; ++value) {
+        int sum = 0;
+        for (const auto& row : rows)
+            sum += std::stoi(row.at(value));
+        totals.push_back(std::to_string(sum));
+    }
+    cells.push_back(totals);
+    return cells;
+}
+
+// What a spreadsheet's save can do to the grid of cells, in every separator:
+// each either refused with its cause or stored as meant.
+INSTANTIATE_TEST_SUITE_P(
+    SheetEdits, ImportShapeTest,
+    ::testing::Values(
+        Shape{"CellInsertedInARowColon",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(cellInserted(rows, 4, 6, "99"), ':'); },
+              "line 5 holds 49 values, not 48: \"255\" stands after value 48 (column AX); if this is a note, give it a "
+              "word; "
+              "if a cell was inserted, remove it",
+              {}},
+        Shape{"CellInsertedInARowComma",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(cellInserted(rows, 4, 6, "99"), ','); },
+              "line 5 holds 49 values, not 48: \"255\" stands after value 48 (column AX); if this is a note, give it a "
+              "word; "
+              "if a cell was inserted, remove it",
+              {}},
+        Shape{"CellInsertedInARowTab",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(cellInserted(rows, 4, 6, "99"), '\t'); },
+              "line 5 holds 49 values, not 48: \"255\" stands after value 48 (column AX); if this is a note, give it a "
+              "word; "
+              "if a cell was inserted, remove it",
+              {}},
+        Shape{
+            "NameColumnInsertedColon",
+            sampleTeams,
+            [](const Rows& rows) { return calcSave(columnInserted(rows, 1, true), ':', true); },
+            "a column seems to be inserted between the abbreviations and value 1 (column B): on 26 lines it holds text "
+            "or nothing where a value should stand (\"Team 1\" on line 1), and each of them holds a value too many; "
+            "remove that column and run again",
+            {}},
+        Shape{
+            "NameColumnInsertedSemicolon",
+            sampleTeams,
+            [](const Rows& rows) { return calcSave(columnInserted(rows, 1, true), ';', true); },
+            "a column seems to be inserted between the abbreviations and value 1 (column B): on 26 lines it holds text "
+            "or nothing where a value should stand (\"Team 1\" on line 1), and each of them holds a value too many; "
+            "remove that column and run again",
+            {}},
+        Shape{"EmptyColumnInsertedColon",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(columnInserted(rows, 10, false), ':'); },
+              "a column seems to be inserted after value 9 (column K): on 26 lines it holds text or nothing where a "
+              "value "
+              "should stand (nothing on line 1), and each of them holds a value too many; remove that column and run "
+              "again",
+              {}},
+        Shape{"EmptyColumnInsertedComma",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(columnInserted(rows, 10, false), ','); },
+              "a column seems to be inserted after value 9 (column K): on 26 lines it holds text or nothing where a "
+              "value "
+              "should stand (nothing on line 1), and each of them holds a value too many; remove that column and run "
+              "again",
+              {}},
+        Shape{
+            "CellsShiftedDownColon",
+            sampleTeams,
+            [](const Rows& rows) { return calcSave(shiftedDown(sheetOf(rows), 4, 5), ':'); },
+            "line 27, below the last team's line, holds value 5 alone: cells seem to have been inserted there with "
+            "Insert "
+            "Cells and \"shift cells down\", which moves every value below them a team down; remove the inserted cells "
+            "(Delete Cells, \"shift cells up\") and run again",
+            {}},
+        Shape{
+            "CellsShiftedDownComma",
+            sampleTeams,
+            [](const Rows& rows) { return calcSave(shiftedDown(sheetOf(rows), 4, 5), ','); },
+            "line 27, below the last team's line, holds value 5 alone: cells seem to have been inserted there with "
+            "Insert "
+            "Cells and \"shift cells down\", which moves every value below them a team down; remove the inserted cells "
+            "(Delete Cells, \"shift cells up\") and run again",
+            {}},
+        Shape{"CellsShiftedUpColon",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(shiftedUp(sheetOf(rows), 4, 5), ':'); },
+              "line 26, team ZEN, value 5: is empty, as Delete Cells with \"shift cells up\" leaves the last team's "
+              "cell, "
+              "which moves every value below the deleted one a team up; if value 5 is meant to be empty, type 0 in it "
+              "and run again",
+              {}},
+        Shape{
+            "CellsShiftedUpIntoARowOfTotals",
+            sampleTeams,
+            [](const Rows& rows) { return calcSave(shiftedUp(withTotals(rows, "Total"), 4, 5), ';'); },
+            "line 27, below the last team's line, holds every value but value 5: cells seem to have been moved up or "
+            "down there (Insert or Delete Cells, \"shift cells down\" or \"up\"), which moves every value below them a "
+            "team down or up; undo that and run again",
+            {}},
+        Shape{
+            "CellDeletedWithANoteOnAnotherRow",
+            sampleTeams,
+            [](const Rows& rows) {
+                Cells cells = sheetOf(rows);
+                cells.at(4).erase(cells.at(4).begin() + 8);
+                cells.at(2).push_back("checked");
+                return calcSave(cells, ',');
+            },
+            "line 5 holds 47 values, not 48: its value 48 and the cells after it are empty, as when a cell was deleted "
+            "and the cells after it moved left; if value 48 is meant to be empty, type 0 in it and run again",
+            {}},
+        Shape{"AnotherLeaguesLines",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (std::size_t row = 0; row < cells.size(); ++row)
+                      cells[row][0] = "X" + std::string(1, static_cast<char>('A' + row)) + "Q";
+                  return calcSave(cells, ',');
+              },
+              "the lines are marked with abbreviations none of which is this league's (\"XAQ\" on line 1, \"XBQ\" on "
+              "line 2): the file seems to hold another league's lines; export this league's lines with lineexport and "
+              "edit those",
+              {}},
+        Shape{"DecimalCommasSemicolon",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (auto& row : cells)
+                      for (std::size_t at = 1; at < row.size(); ++at)
+                          row[at] += ",00";
+                  return calcSave(cells, ';');
+              },
+              "",
+              {"line 1, team ALD, value 1: \"0,00\" and 1247 other values are written with a decimal comma; each is "
+               "read as the whole number before the comma"}},
+        Shape{"DecimalCommasTabAndANumberMark",
+              numberTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (auto& row : cells) {
+                      row[0] = std::to_string(std::stoi(row[0]));
+                      for (std::size_t at = 1; at < row.size(); ++at)
+                          row[at] += ",00";
+                  }
+                  return calcSave(cells, '\t');
+              },
+              "",
+              {"line 1, team 001, value 1: \"0,00\" and 1247 other values are written with a decimal comma; each is "
+               "read as the whole number before the comma"}},
+        Shape{"LinesEndedByCrAloneComma",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(sheetOf(rows), ',', true, "\r"); },
+              "",
+              {}},
+        Shape{"NoteTwoColumnsRightOfValue48",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  cells.at(4).insert(cells.at(4).end(), {"", "", "checked 3/4"});
+                  return calcSave(cells, ':');
+              },
+              "",
+              {}},
+        Shape{"EmptyRowOfCells",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  cells.insert(cells.begin() + 13, std::vector<std::string>{""});
+                  return calcSave(cells, ':');
+              },
+              "",
+              {}},
+        Shape{"RowOfTotalsLabelled",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(withTotals(rows, "Total"), ','); },
+              "",
+              {"line 27 is not read: it holds a number in each of the 48 value columns, as a row of totals does"}},
+        Shape{"RowOfTotalsUnlabelled",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(withTotals(rows, ""), ':'); },
+              "",
+              {"line 27 is not read: it holds a number in each of the 48 value columns, as a row of totals does"}},
+        Shape{"MarksASpreadsheetChangedComma",
+              changedMarkTeams,
+              [](const Rows& rows) { return calcSave(withChangedMarks(sheetOf(rows)), ','); },
+              "",
+              {"line 5 is marked \"03/04/2026\" but is read for team 5, 3/4"}},
+        Shape{"MarksASpreadsheetChangedColonQuoted",
+              changedMarkTeams,
+              [](const Rows& rows) { return calcSave(withChangedMarks(sheetOf(rows)), ':', true); },
+              "",
+              {"line 5 is marked \"03/04/2026\" but is read for team 5, 3/4"}},
+        Shape{"TwoTeamsOnOneTableRow",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  cells.at(4).insert(cells.at(4).end(), cells.at(5).begin(), cells.at(5).end());
+                  cells.erase(cells.begin() + 5);
+                  return calcSave(cells, ',');
+              },
+              "",
+              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Refusals that name what is really in the file.
+INSTANTIATE_TEST_SUITE_P(
+    TrueCauses, ImportShapeTest,
+    ::testing::Values(
+        Shape{
+            "LineRebuiltWithSpaces",
+            sampleTeams,
+            [](const Rows& rows) {
+                std::vector<std::string> lines = linesOf(exportShape(rows));
+                std::string& line = lines.at(4);
+                line.erase(line.size() - 2); // its last ":" and line end
+                std::replace(line.begin(), line.end(), ':', ' ');
+                line += "\n";
+                return joined(lines);
+            },
+            "line 5 holds 0 values, not 48: its values seem separated by spaces; lineimport reads values separated by "
+            "\":\", \",\", \";\" or a tab",
+            {}},
+        Shape{
+            "LinesSwappedOneHoldingAColon",
+            oddTeams,
+            [](const Rows& rows) {
+                std::vector<std::string> lines = linesOf(exportShape(rows));
+                std::swap(lines.at(3), lines.at(4));
+                return joined(lines);
+            },
+            "line 4 carries ELM, team 5's abbreviation, while line 5 carries D:N: lines 4 and 5 seem to be swapped; if "
+            "these values are meant for team 4, mark line 4 D:N",
+            {}},
+        Shape{"JoinedLinesBesideALineMissingAValue",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows lost = rows;
+                  lost.at(9).erase(lost.at(9).begin() + 4);
+                  std::vector<std::string> lines = linesOf(exportShape(lost));
+                  lines.at(4).pop_back(); // line 5 joined with line 6
+                  return joined(lines);
+              },
+              "line 9 holds 47 values, not 48",
+              {}},
+        Shape{"NulInAValue",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows nul = rows;
+                  nul.at(6).at(12) += std::string(1, '\0');
+                  return exportShape(nul);
+              },
+              "line 7, team GRV, value 12: holds a NUL byte, which no number holds; if the file was saved as UTF-16 "
+              "(\"Unicode\") text, save it as ANSI or UTF-8 text and run again",
+              {}},
+        Shape{"Utf16WithABlankFirstLine",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::string wide;
+                  for (char c : "\r\n" + exportShape(rows))
+                      wide += std::string(1, c) + '\0';
+                  return wide;
+              },
+              "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again",
+              {}},
+        Shape{"Utf16WithACharacterBeyondLatin1First",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::string wide = std::string("\x00\x01", 2); // U+0100
+                  for (char c : exportShape(rows).substr(1))
+                      wide += std::string(1, c) + '\0';
+                  return wide;
+              },
+              "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again",
+              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files that were stored as meant before the grid was judged, and still are,
+// byte for byte.
+std::string lineEndsAs(std::string text, const std::vector<std::pair<int, std::string>>& ends)
+{
+    std::vector<std::string> lines = linesOf(text);
+    for (const auto& [line, end] : ends) {
+        std::string& changed = lines.at(static_cast<std::size_t>(line - 1));
+        changed.replace(changed.size() - 1, 1, end);
+    }
+    return joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StillStoredAsMeant, ImportShapeTest,
+    ::testing::Values(
+        Shape{"LinesJoinedInAnEditor",
+              sampleTeams,
+              [](const Rows& rows) {
+                  return lineEndsAs(exportShape(rows), {{5, " "}, {20, ""}});
+              },
+              "",
+              {}},
+        Shape{"LineWrappedAfterAColon",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::string text = exportShape(rows);
+                  std::size_t at = 0;
+                  for (int line = 1; line < 6; ++line)
+                      at = text.find('\n', at) + 1;
+                  for (int colon = 0; colon < 20; ++colon)
+                      at = text.find(':', at) + 1;
+                  return text.insert(at, "\n");
+              },
+              "",
+              {}},
+        Shape{"FormFeedVerticalTabAndCrAloneForLineEnds",
+              oddTeams,
+              [](const Rows& rows) {
+                  return lineEndsAs(exportShape(rows), {{2, "\f"}, {3, "\v"}, {7, "\r"}});
+              },
+              "",
+              {}},
+        Shape{"TotalsAndASignatureAfterTheLines",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(withTotals(rows, "Total"), ':') + "-- checked by the league\n"; },
+              "",
+              {"line 27 is not read: it holds a number in each of the 48 value columns, as a row of totals does"}},
+        Shape{"TextAndNulBytesAfterTheLastLine",
+              sampleTeams,
+              [](const Rows& rows) { return exportShape(rows) + "see you next week\n" + std::string(64, '\0'); },
+              "",
+              {}},
+        Shape{"NotesHoldingDigits",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  lines.at(2).insert(lines.at(2).size() - 1, "PP line 2");
+                  lines.at(7).insert(lines.at(7).size() - 1, " checked 3/4");
+                  return joined(lines);
+              },
+              "",
+              {}},
+        Shape{"ExportOfALeagueOfNumbers", numberTeams, exportShape, "", {}},
+        Shape{"NumbersSavedAsNumbers",
+              numberTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (auto& row : cells)
+                      row[0] = std::to_string(std::stoi(row[0]));
+                  return calcSave(cells, ',');
+              },
+              "",
+              {}},
+        Shape{"ExportOfABlankLeague", blankTeams, exportShape, "", {}},
+        Shape{"BlankLeagueSavedTrimmed",
+              blankTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (auto& row : cells)
+                      row[0].clear();
+                  return calcSave(cells, ';');
+              },
+              "",
+              {}},
+        Shape{"FirstAbbreviationLikeAUtf16ByteOrderMark",
+              [] {
+                  return sampleTeams().abbreviation(0, "\xFF\xFE"
+                                                       "A");
+              },
+              exportShape,
+              "",
+              {}},
+        Shape{"FirstAbbreviationLikeAUtf8ByteOrderMark",
+              [] { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); },
+              [](const Rows& rows) { return "\xEF\xBB\xBF" + calcSave(sheetOf(rows), ','); },
+              "",
               {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -133,20 +133,34 @@ TEST_F(LinesRunTest, UnchangedExportImportsBackByteForByte)
     EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "exportlines.txt", "importlines.txt"}));
 }
 
-// Abbreviations whose bytes are line ends stay in their fields: an unedited
-// export of them still imports back byte for byte.
-TEST_F(LinesRunTest, AbbreviationsWithLineEndBytesRoundTrip)
+// Abbreviations whose bytes are line ends, a Ctrl-Z (the end of a text file
+// to Windows' text mode) or a byte-order mark stay one cell: an unedited
+// export of them imports back byte for byte, as Linux and Windows write it.
+TEST_F(LinesRunTest, AbbreviationsOfAnyBytesRoundTrip)
 {
-    TeamsFile teams = linesLeague();
-    teams.abbreviation(0, "\r\nX").abbreviation(7, "A\nB").abbreviation(12, "\r\r\r").abbreviation(25, "Z\r\n");
-    writeTeams(teams);
-    ASSERT_EQ(runExport().exitStatus, 0);
-    writeFile(folder.data() / "importlines.txt", readFile(folder.data() / "exportlines.txt"));
-    const RunResult result = runImport();
-    EXPECT_EQ(result.out, bothStatusLines);
-    EXPECT_EQ(result.err, noChange);
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(teamsFile(), asText(teams));
+    const std::vector<std::vector<std::pair<int, std::string>>> leagues{
+        {{0, "\r\nX"}, {7, "A\nB"}, {12, "\r\r\r"}, {25, "Z\r\n"}, {3, "\x1A\x1A\x1A"}, {9, "Q\x1AQ"}},
+        {{0, "\xFF\xFE"
+             "A"},
+         {5, "A\x1A\n"},
+         {6, "\n\x1A:"}},
+        {{0, "\xFE\xFF\r"}},
+        {{0, "\xEF\xBB\xBF"}, {25, "\x1A\r\n"}},
+    };
+    for (const auto& abbreviations : leagues) {
+        TeamsFile teams = linesLeague();
+        for (const auto& [team, abbreviation] : abbreviations)
+            teams.abbreviation(team, abbreviation);
+        SCOPED_TRACE(abbreviations.front().second);
+        writeTeams(teams);
+        ASSERT_EQ(runExport().exitStatus, 0);
+        writeFile(folder.data() / "importlines.txt", readFile(folder.data() / "exportlines.txt"));
+        const RunResult result = runImport();
+        EXPECT_EQ(result.out, bothStatusLines);
+        EXPECT_EQ(result.err, noChange);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(teamsFile(), asText(teams));
+    }
 }
 
 // Where line `line` (from 1) of a text starts, and where its first value does.

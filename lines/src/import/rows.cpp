@@ -48,12 +48,20 @@ namespace {
 // would take for something else (a line end, a quote, a Ctrl-Z) stands at
 // the start of its row: its bytes, each LF written as CR LF (lineexport on
 // Windows), and each of these without NUL bytes (a spreadsheet drops them).
-std::vector<std::string> protectedForms(const League& teams, char separator)
+// The cell then holds the abbreviation as TEAMS.DB does.
+struct ProtectedForm {
+    std::string bytes; // as the file holds them
+    std::string abbreviation; // as TEAMS.DB holds it
+};
+
+std::vector<ProtectedForm> protectedForms(const League& teams, char separator)
 {
-    std::vector<std::string> forms;
-    const auto add = [&forms](std::string form) {
-        if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end())
-            forms.push_back(std::move(form));
+    std::vector<ProtectedForm> forms;
+    std::string abbreviationOfForm;
+    const auto add = [&forms, &abbreviationOfForm](std::string form) {
+        if (!form.empty() && std::none_of(forms.begin(), forms.end(),
+                                          [&form](const ProtectedForm& known) { return known.bytes == form; }))
+            forms.push_back({std::move(form), abbreviationOfForm});
     };
     for (const std::string& abbreviation : teams) {
         const bool cutByIt = std::any_of(abbreviation.begin(), abbreviation.end(), [separator](char c) {
@@ -62,6 +70,7 @@ std::vector<std::string> protectedForms(const League& teams, char separator)
         });
         if (!cutByIt)
             continue;
+        abbreviationOfForm = abbreviation;
         std::string textMode;
         for (char c : abbreviation)
             textMode += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -73,7 +82,7 @@ std::vector<std::string> protectedForms(const League& teams, char separator)
     }
     // The longest first, so that a form is never taken for a shorter one it starts with.
     std::sort(forms.begin(), forms.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+              [](const ProtectedForm& a, const ProtectedForm& b) { return a.bytes.size() > b.bytes.size(); });
     return forms;
 }
 
@@ -101,10 +110,10 @@ private:
     {
         Row row;
         row.line = line_;
-        if (const std::string* form = protectedFormHere()) {
-            row.cells.push_back({*form, line_, 0, false});
-            countLineEnds(*form);
-            at_ += form->size() + 1; // and its separator
+        if (const ProtectedForm* form = protectedFormHere()) {
+            row.cells.push_back({form->abbreviation, line_, 0, false});
+            countLineEnds(form->bytes);
+            at_ += form->bytes.size() + 1; // and its separator
         }
         for (;;) {
             Cell cell{{}, line_, row.cells.size(), false};
@@ -134,11 +143,11 @@ private:
         }
     }
 
-    const std::string* protectedFormHere() const
+    const ProtectedForm* protectedFormHere() const
     {
-        for (const std::string& form : forms_) {
-            const std::size_t end = at_ + form.size();
-            if (text_.substr(at_, form.size()) == form && end < text_.size() && text_[end] == separator_)
+        for (const ProtectedForm& form : forms_) {
+            const std::size_t end = at_ + form.bytes.size();
+            if (text_.substr(at_, form.bytes.size()) == form.bytes && end < text_.size() && text_[end] == separator_)
                 return &form;
         }
         return nullptr;
@@ -189,7 +198,7 @@ private:
 
     std::string_view text_;
     char separator_;
-    std::vector<std::string> forms_;
+    std::vector<ProtectedForm> forms_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     bool ended_ = false;

@@ -210,9 +210,13 @@ std::string cellsShifted(const TeamLine& row, const std::vector<std::size_t>& va
                " alone: cells seem to have been inserted there with Insert Cells and \"shift cells down\", which "
                "moves every value below them a team down; remove the inserted cells (Delete Cells, \"shift cells "
                "up\") and run again";
-    return lineName(row.line) + ", below the last team's line, holds " + valueList(valuesHeld) +
-           " but not all 48: cells seem to have been moved up or down (Insert or Delete Cells, \"shift cells "
-           "down\" or \"up\"), which moves every value below them a team down or up; undo that and run again";
+    std::vector<std::size_t> missing;
+    for (std::size_t value = 1; value <= valuesPerLine; ++value)
+        if (std::find(valuesHeld.begin(), valuesHeld.end(), value) == valuesHeld.end())
+            missing.push_back(value);
+    return lineName(row.line) + ", below the last team's line, holds every value but " + valueList(missing) +
+           ": cells seem to have been moved up or down there (Insert or Delete Cells, \"shift cells down\" or "
+           "\"up\"), which moves every value below them a team down or up; undo that and run again";
 }
 
 std::string anotherLeague(const TeamLine& first, const TeamLine& second)
