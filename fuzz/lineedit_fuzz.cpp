@@ -553,12 +553,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             SheetCell& cell = rows[row][columnByte % rows[row].size()];
             // A blank mark alone on its line is a blank line to a reader:
-            // nothing tells that the line below goes on from it.
-            if (cell.mark && cell.text.find_first_not_of(" ") == std::string::npos)
+            // nothing tells that the line below goes on from it; a mark's
+            // pieces are its own only together.
+            const std::size_t at = static_cast<std::size_t>(&cell - rows[row].data());
+            if (cell.mark && (cell.text.find_first_not_of(" ") == std::string::npos || at + 1 < markCells(rows[row])))
                 break;
             cell.wrapsAfter = true;
-            // Only a team's line goes on in the line below it.
-            if (rows[row].front().team < 0)
+            // Only a team's line goes on in the line below it, and not where
+            // that line starts with the next team's mark (a league of numbers).
+            const std::size_t next = at + 1;
+            const bool startsLikeAMark =
+                next < rows[row].size() && holdsNumber(rows[row][next].text) &&
+                std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                    return holdsNumber(name) && std::stoll(name) == std::stoll(rows[row][next].text);
+                });
+            if (rows[row].front().team < 0 || startsLikeAMark)
                 movesNothing = false;
             break;
         }

@@ -390,22 +390,27 @@ of exportlines.txt: one line a team, its abbreviation, then its values 1 to
 48, each followed by ":"), writes the new TEAMS.DB, tells on standard error
 what changed, and waits for Enter.
 
-Fields are counted across the whole file, as lineexport writes them. A file
-saved by a spreadsheet is read row by row: open exportlines.txt there with
-":" as the separator, edit, save it as CSV or text (":", ",", ";" or a tab,
-quotes or not, a header row of the value numbers 1 to 48 or not), and copy
-it to importlines.txt. Notes after a line's last ":", wrapped lines and
-anything after the last line are fine.
+The file is read as a sheet of cells, whoever wrote it: rows end at a line
+end, cells at ":", or at ",", ";" or a tab in a spreadsheet's save. To edit
+in a spreadsheet: open exportlines.txt there with ":" as the separator,
+edit, save it as CSV or text (":", ",", ";" or a tab, quotes or not, a
+header row of the value numbers 1 to 48 or not), and copy it to
+importlines.txt. Notes after a line's values (with a word in them), empty
+cells and rows, wrapped or joined lines, a row of totals and anything after
+the last line are fine; "12,00" is read as 12.
 
-It refuses, naming the first wrong line and why: a value lost or added; a
-moved line (one that carries another team's abbreviation while that team's
-own line does not: a line pasted twice, a header typed on top, lines moved,
-swapped or sorted); a value in quotes (it would be stored as 0); a column
-before the abbreviations; a file that ends too soon; a UTF-16 ("Unicode")
-file. It warns about what looks like a slip and stores what the file says:
-a value with no number (0 is stored), text after a value's digits, a number
-outside 0 to 255 (the byte it becomes), a line copied to another team's
-place (marked with that team's abbreviation), lines after the 26th.
+It refuses, naming the first wrong line and why, a file whose values would
+land on another team or value number than in the sheet: a value lost or
+added (a cell inserted or deleted, a number after value 48); a column
+inserted among the values or before the abbreviations; cells shifted up or
+down; a moved line (one that carries another team's abbreviation while
+that team's own line does not: a line pasted twice, lines moved, swapped or
+sorted); another league's lines; a file that ends too soon; a UTF-16
+("Unicode") file. It warns about what looks like a slip and stores what the
+file says: a value with no number (0 is stored), text after a value's
+digits, a number outside 0 to 255 (the byte it becomes), a line copied to
+another team's place (marked with that team's abbreviation), lines after
+the 26th.
 
 Backups: an import that changes TEAMS.DB first keeps the TEAMS.DB it
 replaces in the folder "backups" beside it, as TEAMS-NNNN-YYYYMMDD-HHMMSS.DB:

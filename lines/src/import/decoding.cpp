@@ -20,16 +20,16 @@ constexpr std::size_t shortestJudgedLine = 4;
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // The file starts with team 1's abbreviation followed by a separator and
-// values (a digit before the line ends), as an export does.
+// then, past blanks, line ends and empty cells, a digit: its values, as an
+// export starts.
 bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
 {
     const std::string& first = teams.front();
     if (first.empty() || !startsWith(bytes, first) || bytes.size() <= first.size() ||
         separators.find(bytes[first.size()]) == std::string_view::npos)
         return false;
-    const std::string_view rest = bytes.substr(first.size() + 1);
-    const std::size_t digit = rest.find_first_of("0123456789");
-    return digit != std::string_view::npos && rest.substr(0, digit).find_first_of("\r\n") == std::string_view::npos;
+    const std::size_t next = bytes.find_first_not_of(":,;\t \r\n\f\v", first.size() + 1);
+    return next != std::string_view::npos && bytes[next] >= '0' && bytes[next] <= '9';
 }
 
 // A line of UTF-16 text in Latin letters and digits: every other byte NUL,

@@ -15,10 +15,12 @@ namespace {
 
 bool holdsNumber(const Cell& cell) { return numberOf(cell.text).hasDigits; }
 
+// The cells of a row up to its last that holds anything, a blank included:
+// how wide a spreadsheet writes every row.
 std::size_t contentWidthOf(const Row& row)
 {
     for (std::size_t cells = row.cells.size(); cells > 0; --cells)
-        if (!isBlank(row.cells[cells - 1].text))
+        if (!row.cells[cells - 1].text.empty())
             return cells;
     return 0;
 }

@@ -140,41 +140,44 @@ bool isMarkOf(std::string_view mark, const League& teams, int team)
 
 Mark markAt(const std::vector<Cell>& cells, std::size_t from, const League& teams, int expected)
 {
-    std::vector<int> order;
-    if (expected >= 0 && expected < static_cast<int>(teams.size()))
-        order.push_back(expected);
-    for (int team = 0; team < static_cast<int>(teams.size()); ++team)
-        if (team != expected)
-            order.push_back(team);
+    const bool expecting = expected >= 0 && expected < static_cast<int>(teams.size());
     // An abbreviation holding ":" as its pieces, one cell each; another
     // team's only where a piece is not blank, for blank cells are no mark.
-    for (int team : order) {
+    const auto piecesAt = [&](int team) {
         const std::vector<MarkForm>& pieces = teams.pieces(static_cast<std::size_t>(team));
         if (pieces.empty() || from + pieces.size() > cells.size())
-            continue;
-        const bool blankPieces =
-            std::all_of(pieces.begin(), pieces.end(), [](const MarkForm& piece) { return piece.plain.empty(); });
-        if (team != expected && blankPieces)
-            continue;
-        bool holds = true;
-        for (std::size_t piece = 0; piece < pieces.size() && holds; ++piece)
-            holds = holdsPiece(cells[from + piece], pieces[piece]);
-        if (holds)
-            return {pieces.size(), team, std::string(trimmed(teams.at(static_cast<std::size_t>(team))))};
-    }
+            return false;
+        if (team != expected &&
+            std::all_of(pieces.begin(), pieces.end(), [](const MarkForm& piece) { return piece.plain.empty(); }))
+            return false;
+        for (std::size_t piece = 0; piece < pieces.size(); ++piece)
+            if (!holdsPiece(cells[from + piece], pieces[piece]))
+                return false;
+        return true;
+    };
+    const auto piecesMark = [&](int team) {
+        return Mark{teams.pieces(static_cast<std::size_t>(team)).size(), team,
+                    std::string(trimmed(teams.at(static_cast<std::size_t>(team))))};
+    };
     const std::string& text = cells.at(from).text;
     Mark mark{1, -1, shownForm(text)};
-    if (mark.text.empty() || markFormOf(text).plain.empty()) {
-        // A blank mark is a team's own where its abbreviation is blank too.
-        if (expected >= 0 && expected < static_cast<int>(teams.size()) &&
-            teams.form(static_cast<std::size_t>(expected)).plain.empty())
+    const bool blank = mark.text.empty() || markFormOf(text).plain.empty();
+    const std::vector<int> marked = blank ? std::vector<int>{} : teamsMarkedBy(text, teams);
+    // The expected team's own mark first, then any other team's.
+    if (expecting) {
+        if (piecesAt(expected))
+            return piecesMark(expected);
+        const bool itsOwn = blank ? teams.form(static_cast<std::size_t>(expected)).plain.empty()
+                                  : std::find(marked.begin(), marked.end(), expected) != marked.end();
+        if (itsOwn) {
             mark.team = expected;
-        return mark;
+            return mark;
+        }
     }
-    const std::vector<int> marked = teamsMarkedBy(text, teams);
-    if (std::find(marked.begin(), marked.end(), expected) != marked.end())
-        mark.team = expected;
-    else if (!marked.empty())
+    for (int team = 0; team < static_cast<int>(teams.size()); ++team)
+        if (team != expected && piecesAt(team))
+            return piecesMark(team);
+    if (!marked.empty())
         mark.team = marked.front();
     return mark;
 }

@@ -45,7 +45,8 @@ bool Row::blank() const
 namespace {
 
 // The forms in which a team's abbreviation that holds a byte the cutting
-// would take for something else (a line end, a quote, a Ctrl-Z) stands at
+// would take for something else (a line end, a quote, a Ctrl-Z, the
+// separator) stands at
 // the start of its row: its bytes, each LF written as CR LF (lineexport on
 // Windows), and each of these without NUL bytes (a spreadsheet drops them).
 // The cell then holds the abbreviation as TEAMS.DB does.
@@ -64,9 +65,10 @@ std::vector<ProtectedForm> protectedForms(const League& teams, char separator)
             forms.push_back({std::move(form), abbreviationOfForm});
     };
     for (const std::string& abbreviation : teams) {
+        // (A ":" in a ":" file needs none: its pieces are cells of their own.)
         const bool cutByIt = std::any_of(abbreviation.begin(), abbreviation.end(), [separator](char c) {
             return c == '\n' || c == '\r' || c == quote || c == endOfFile ||
-                   (separator == ':' && (c == '\f' || c == '\v'));
+                   (separator == ':' ? c == '\f' || c == '\v' : c == separator);
         });
         if (!cutByIt)
             continue;

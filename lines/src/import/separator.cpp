@@ -9,13 +9,33 @@ namespace lines::importing {
 
 namespace {
 
-bool startsWithFirstTeamsMark(const Row& row, const League& teams) { return markAt(row.cells, 0, teams, 0).team == 0; }
+// Another separator before a digit in a cell ("ALD;0", a tab before a value):
+// the row is cut at the wrong separator.
+bool holdsAnotherSeparatorBeforeADigit(const std::string& cell, char separator)
+{
+    for (std::size_t at = 0; at + 1 < cell.size(); ++at)
+        if (cell[at] != separator && separators.find(cell[at]) != std::string_view::npos && cell[at + 1] >= '0' &&
+            cell[at + 1] <= '9')
+            return true;
+    return false;
+}
+
+// The row starts with team 1's mark: not where the mark only resembles it
+// (white space aside, a number) and its cell holds another separator before
+// a digit.
+bool startsWithFirstTeamsMark(const Row& row, const League& teams, char separator)
+{
+    if (markAt(row.cells, 0, teams, 0).team != 0)
+        return false;
+    const std::string& cell = row.cells.front().text;
+    return cell == teams.front() || !holdsAnotherSeparatorBeforeADigit(cell, separator);
+}
 
 // A header row: any first cell but team 1's mark, then the value numbers 1 to
 // 48, then empty cells only.
 bool isHeaderRow(const Row& row, const League& teams)
 {
-    if (row.cells.size() <= valuesPerLine || startsWithFirstTeamsMark(row, teams))
+    if (row.cells.size() <= valuesPerLine || markAt(row.cells, 0, teams, 0).team == 0)
         return false;
     for (std::size_t value = 1; value <= valuesPerLine; ++value)
         if (trimmed(row.cells[value].text) != std::to_string(value))
@@ -54,7 +74,7 @@ std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const Le
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (rows[row].blank())
             continue;
-        if (startsWithFirstTeamsMark(rows[row], teams))
+        if (markAt(rows[row].cells, 0, teams, 0).team == 0)
             return row;
         if (isHeaderRow(rows[row], teams) || (isNoteRow(rows[row]) && !wrapsOnto(rows, row, teams)))
             continue;
@@ -74,15 +94,15 @@ std::optional<Sheet> sheetOf(std::string_view text, const League& teams)
         if (!first)
             continue;
         sheet.firstTeamRow = *first;
-        if (startsWithFirstTeamsMark(sheet.rows[*first], teams))
+        if (startsWithFirstTeamsMark(sheet.rows[*first], teams, sheet.separator))
             return sheet;
         candidates[at] = std::move(sheet);
     }
     // Team 1's mark as a spreadsheet changed it (a number, a date, U+FFFD),
-    // or no mark at all: the split whose first team row holds the most
-    // numbers after its first cell, so that values with decimal commas
-    // ("0,00") are never cut at their commas; one whose first cell holds
-    // another separator followed by a digit ("ALD;0") never counts.
+    // or no mark at all: a split counts where its first cell holds none of
+    // the other separators (but as a number's decimal comma), so that
+    // "ALD;0" (values with decimal commas cut at ",") never counts; of those,
+    // the one whose first team row holds the most numbers.
     std::optional<Sheet>* best = nullptr;
     std::size_t mostNumbers = 0;
     for (auto& candidate : candidates) {
@@ -90,16 +110,13 @@ std::optional<Sheet> sheetOf(std::string_view text, const League& teams)
             continue;
         const Row& first = candidate->rows[candidate->firstTeamRow];
         const std::string& cell = first.cells.front().text;
-        bool anotherSeparatorFirst = false;
-        for (std::size_t at = 0; at + 1 < cell.size(); ++at)
-            anotherSeparatorFirst = anotherSeparatorFirst || (cell[at] != candidate->separator &&
-                                                              separators.find(cell[at]) != std::string_view::npos &&
-                                                              cell[at + 1] >= '0' && cell[at + 1] <= '9');
+        const bool othersInIt = std::any_of(separators.begin(), separators.end(), [&](char other) {
+            return other != candidate->separator && cell.find(other) != std::string::npos;
+        });
         const auto numbers =
             static_cast<std::size_t>(std::count_if(first.cells.begin() + 1, first.cells.end(),
                                                    [](const Cell& value) { return isSpreadsheetNumber(value.text); }));
-        anotherSeparatorFirst = anotherSeparatorFirst && !isSpreadsheetNumber(cell); // "7,00" is a number
-        if (first.cells.size() > 1 && !anotherSeparatorFirst && (!best || numbers > mostNumbers)) {
+        if (first.cells.size() > 1 && (!othersInIt || isSpreadsheetNumber(cell)) && (!best || numbers > mostNumbers)) {
             best = &candidate;
             mostNumbers = numbers;
         }

@@ -154,9 +154,9 @@ struct Sheet {
 
 // The separator: the one of ":", ",", ";" and a tab that splits the first
 // team's row right after team 1's mark; where none gives that mark (a
-// spreadsheet changed it), the one that gives that row the most numbers,
-// never one whose first cell holds another separator followed by a digit.
-// Nothing where no team's row is found.
+// spreadsheet changed it), of the splits whose first cell holds none of the
+// other separators (a number's decimal comma aside), the one that gives that
+// row the most numbers. Nothing where no team's row is found.
 std::optional<Sheet> sheetOf(std::string_view text, const League& teams);
 
 // The first row from `from` that is a team's: past blank rows, a header row
