@@ -7,6 +7,9 @@
 #include "leaguedb/filebuffer.h"
 #include "fileio/reporter.h"
 #include "programrun.h"
+#ifndef _WIN32
+#include "caughtrun.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -409,24 +412,33 @@ TEST(SummaryTables, NameLongerThanAnOutputBlockIsWrittenWhole)
                                             ":Holding:1:2:3:05\nPenalty:HOM:F2 L2:Holding:1:2:3:06");
 }
 
-// gsummary loads its own files: one that cannot be opened means no report.
-TEST(SummaryLoading, MissingFileWritesNoReport)
+// The event summary is written from the game sheet's own loads: a
+// GSUMMARY.DB replaced while the run waits at its prompts (the next game
+// played meanwhile) changes neither report, and nothing is read twice.
+TEST(SummaryLoading, BothReportsAreOfTheGameLoaded)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a run is caught at a named step on POSIX systems only";
+#else
     TempFolder folder;
     League league = exampleLeague();
+    league.events.goal(0, 0, 1, 255, 4, 1, 2, 3);
     league.writeTo(folder.data());
-    std::filesystem::remove(folder.data() / "TEAMS.DB");
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.data());
-    std::ostringstream console;
-    std::streambuf* coutBuffer = std::cout.rdbuf(console.rdbuf());
-    const int status = gamesheet::gsummary();
-    std::cout.rdbuf(coutBuffer);
-    std::filesystem::current_path(previous);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(console.str(), "GSUMMARY.DB opened successfully\nKEY.DB opened successfully\n"
-                             "Could not open specified TEAMS.DB\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.data() / "gamesummarystats.txt"));
+    CaughtRun run(GAMESHEET_PROGRAM, folder, "asking for the game id", "7 3\n");
+    ASSERT_TRUE(run.caught());
+    League next = exampleLeague();
+    next.events = EventLogFile(9, 3);
+    next.events.penalty(1, 2, 6, 2, 2, 3, 40);
+    writeBytes(folder.data() / "GSUMMARY.DB", next.events.bytes());
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "GAME.SAV opened successfully\nKEY.DB opened successfully\nTEAMS.DB opened "
+                          "successfully\nGSUMMARY.DB opened successfully\nEnter gameid: Enter round: GSUMMARY.DB "
+                          "opened successfully\nKEY.DB opened successfully\nTEAMS.DB opened successfully\n");
+    EXPECT_EQ(readFile(folder.data() / "gamesummarystats.txt"), "HOM:VIS\nGoal:HOM:F1 L1:F2 L2:NA:PP:1:2:03");
+    const std::string boxScore = readTextFile(folder.data() / "gamestats.txt");
+    EXPECT_EQ(boxScore.substr(0, boxScore.find('\n', boxScore.find('\n') + 1) + 1), "7:TULK1:3\nHOM:VIS\n");
+#endif
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 #include <stdio.h> // renameat2
 #include <pthread.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -73,22 +72,6 @@ std::tm localTime(std::time_t when)
     std::tm local{};
     localtime_r(&when, &local);
     return local;
-}
-
-void adviseLargePages(void* start, std::size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    // Only the 2 MiB pages that the buffer holds whole.
-    constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
-    const auto at = reinterpret_cast<std::uintptr_t>(start);
-    const std::uintptr_t first = (at + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t end = (at + size) & ~(largePage - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)start;
-    (void)size;
-#endif
 }
 
 void stopAtStep(std::string_view step)

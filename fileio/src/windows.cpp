@@ -87,8 +87,6 @@ std::tm localTime(std::time_t when)
     return local;
 }
 
-void adviseLargePages(void*, std::size_t) {}
-
 std::string reasonText(const std::error_code& error)
 {
     if (error.category() != std::system_category())

@@ -388,27 +388,17 @@ std::size_t writeEventSummary(const FileBuffer& eventLog, const FileBuffer& keys
     return entries;
 }
 
-int gsummary()
+int gsummary(const FileBuffer& eventLog, const FileBuffer& keys, const FileBuffer& teams, Reporter& reporter)
 {
-    Reporter reporter("gamesheet", std::cout, std::cerr);
-    auto eventLog = leaguedb::readWholeFile("GSUMMARY.DB", "Could not open GSUMMARY.DB",
-                                            "GSUMMARY.DB opened successfully", reporter);
-    auto keys = leaguedb::readWholeFile("KEY.DB", "Could not open KEY.DB", "KEY.DB opened successfully", reporter);
-    if (keys)
-        keys->closeStream();
-    auto teams = leaguedb::readWholeFile("TEAMS.DB", "Could not open specified TEAMS.DB",
-                                         "TEAMS.DB opened successfully", reporter);
-    if (teams)
-        teams->closeStream();
-    // The summary is written from all three files or not at all.
-    if (!eventLog || !keys || !teams)
+    // The summary's status lines, as the outcome of the run's one load of each file.
+    reporter.statusLine("GSUMMARY.DB opened successfully");
+    reporter.statusLine("KEY.DB opened successfully");
+    reporter.statusLine("TEAMS.DB opened successfully");
+    if (!checkEventSummaryFiles(eventLog, teams, reporter))
         return 1;
-    if (!checkEventSummaryFiles(*eventLog, *teams, reporter))
-        return 1;
-
-    const auto inputs = leaguedb::inputsOf({{"GSUMMARY.DB", &*eventLog}, {"KEY.DB", &*keys}, {"TEAMS.DB", &*teams}});
+    const auto inputs = leaguedb::inputsOf({{"GSUMMARY.DB", &eventLog}, {"KEY.DB", &keys}, {"TEAMS.DB", &teams}});
     fileio::TextOutput report(eventSummaryName, "the event summary is lost", reporter, inputs);
-    writeEventSummary(*eventLog, *keys, *teams, report.stream(), reporter);
+    writeEventSummary(eventLog, keys, teams, report.stream(), reporter);
     report.close();
     return reporter.exitStatus();
 }

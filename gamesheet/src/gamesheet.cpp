@@ -2,6 +2,7 @@
 
 #include "gamesheet/boxscore.h"
 #include "gamesheet/eventsummary.h"
+#include "fileio/teststep.h"
 #include "fileio/textoutput.h"
 
 #include <iostream>
@@ -52,6 +53,7 @@ bool askGameIdAndRound(GameSheetRun& run, std::istream& input)
     const auto exceptionsBefore = input.exceptions();
     input.exceptions(std::ios::badbit);
     try {
+        fileio::stopAtStep("asking for the game id");
         console << "Enter gameid: " << std::flush;
         input >> run.gameId;
         console << "Enter round: " << std::flush;
@@ -75,12 +77,6 @@ int runGameSheet(std::istream& input)
     GameSheetRun& run = *loaded;
     if (!identifyTeams(run))
         return 1;
-    // The box score needs nothing more of the event log than the two team
-    // indexes; the event summary loads its own copy. Letting the driver's copy
-    // go here keeps a long log in memory once, not twice. Its stream stays open
-    // until the end of the run.
-    run.eventLog.releaseBytes();
-
     if (!checkReportNames(run))
         return 1;
     fileio::TextOutput boxScore(boxScoreName, "the box score is lost", reporter);
@@ -95,7 +91,7 @@ int runGameSheet(std::istream& input)
     writeGoalieLines(run);
     writeClosingLine(run);
 
-    const int summaryStatus = gsummary();
+    const int summaryStatus = gsummary(run.eventLog, run.keys, run.teams, reporter);
     boxScore.close();
     return summaryStatus != 0 ? 1 : reporter.exitStatus();
 }

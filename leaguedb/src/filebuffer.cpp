@@ -24,12 +24,6 @@ FileBuffer::FileBuffer(std::span<const std::uint8_t> content)
     size = static_cast<std::int32_t>(bytes.size());
 }
 
-void FileBuffer::releaseBytes()
-{
-    ByteVector().swap(bytes);
-    size = 0;
-}
-
 bool FileBuffer::storeByte(std::size_t offset, std::uint8_t value)
 {
     if (offset >= bytes.size())
@@ -87,8 +81,6 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
         reporter.problem(name.string(), "not enough memory to load its " + std::to_string(size) + " bytes");
         return std::nullopt;
     }
-    // A long event log is loaded into fresh memory, and gamesheet loads it twice.
-    fileio::adviseLargePages(buffer.bytes.data(), buffer.bytes.size());
     buffer.size = size;
     // One read call for the whole file, and its count is checked: a file that
     // gives fewer bytes than its size is not taken as whole.

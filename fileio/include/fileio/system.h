@@ -17,11 +17,6 @@ unsigned processesOfThisConsole();
 // The local calendar time of `when`.
 std::tm localTime(std::time_t when);
 
-// Advice that the `size` bytes at `start`, which one read is about to fill,
-// be held in large pages (on Linux a read then costs a few page faults, not
-// one for each 4 KiB). Only advice: where it is not taken, nothing changes.
-void adviseLargePages(void* start, std::size_t size);
-
 } // namespace fileio
 
 // The system a build is for: Windows, where most operators start the

@@ -16,6 +16,8 @@ namespace fileio {
 //   importlines.txt, a backup by its file name);
 // - "flushed NAME": the new content of NAME whole on disk in its temporary
 //   file, not yet in NAME's place;
+// - gamesheet's "asking for the game id": its files loaded and checked, the
+//   box score not yet begun;
 // - the lines programs' "backup written" (the backup of TEAMS.DB flushed,
 //   just before the last look at TEAMS.DB) and "backup kept" (the backup in
 //   its place, TEAMS.DB not yet replaced).

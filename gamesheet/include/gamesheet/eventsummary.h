@@ -27,9 +27,12 @@ bool checkEventSummaryFiles(const leaguedb::FileBuffer& eventLog, const leaguedb
 std::size_t writeEventSummary(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& keys,
                               const leaguedb::FileBuffer& teams, std::ostream& report, fileio::Reporter& reporter);
 
-// Loads its own GSUMMARY.DB, KEY.DB and TEAMS.DB from the current folder and
-// writes gamesummarystats.txt. Returns 0, or 1 when a file was missing or
-// damaged or the report could not be written.
-int gsummary();
+// Writes gamesummarystats.txt from the game sheet's own loads of
+// GSUMMARY.DB, KEY.DB and TEAMS.DB, after the summary's three status lines:
+// one run reads each file once, so both reports are of one game even where
+// the next game is played while the run waits at its prompts. Returns 0, or
+// 1 when a file was damaged or the report could not be written.
+int gsummary(const leaguedb::FileBuffer& eventLog, const leaguedb::FileBuffer& keys, const leaguedb::FileBuffer& teams,
+             fileio::Reporter& reporter);
 
 } // namespace gamesheet

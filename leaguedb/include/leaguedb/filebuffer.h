@@ -56,9 +56,6 @@ struct FileBuffer {
     bool storeByte(std::size_t offset, std::uint8_t value);
 
     void closeStream() { stream.reset(); }
-
-    // Gives the bytes' memory back once nothing more will be read from them.
-    void releaseBytes();
 };
 
 // The loaded files as inputs of the run, by name, for the check that no output
