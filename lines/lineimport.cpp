@@ -182,12 +182,25 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
     return true;
 }
 
-// What putting `restored` in the place of `current` changes: the lines team by
-// team, then how many other bytes of TEAMS.DB (the game's own data) differ.
+// What putting `restored` in the place of `current` changes (or, for a
+// preview, would): the lines team by team, then how many other bytes of
+// TEAMS.DB (the game's own data) differ. A TEAMS.DB shorter than the team
+// records has no lines to compare: all 26 teams' come back.
+enum class Tense { done, preview };
 void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBuffer& restored, std::ostream& out,
-                     std::size_t limit = std::string::npos)
+                     Tense tense, std::size_t limit = std::string::npos)
 {
-    lines::writeLinesChanges(current, restored, out, limit);
+    const bool preview = tense == Tense::preview;
+    if (current.bytes.size() < leaguedb::teamsFileMinimumSize) {
+        out << "TEAMS.DB is " << current.bytes.size() << (current.bytes.size() == 1 ? " byte" : " bytes")
+            << " long, shorter than the team records: the backup " << (preview ? "would put" : "puts")
+            << " back the lines of all " << leaguedb::teamCount << " teams and every other byte.\n";
+        return;
+    }
+    const std::vector<lines::ValueChange> changes = lines::linesChanges(current, restored);
+    if (changes.empty())
+        out << (preview ? "No team's lines would change.\n" : "No team's lines changed.\n");
+    lines::writeChanges(changes, current, out, "", limit);
     const std::size_t others = lines::otherBytesDiffering(current, restored);
     if (others == 0)
         out << "No other byte of TEAMS.DB differs.\n";
@@ -238,6 +251,7 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiff
 // folder of backups (no path, no link), and its bytes. Nothing, with one
 // problem line, when there is no such backup or it cannot be read whole.
 std::optional<std::pair<lines::BackupFile, lines::BackupContent>> namedBackup(const cli::Argument& argument,
+                                                                              const lines::HeldTeams& held,
                                                                               fileio::Reporter& reporter)
 {
     const std::string named = cli::argumentText(argument);
@@ -263,6 +277,17 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> namedBackup(co
         reporter.problem(fileio::shownPath(found->path), content.damage + "; nothing was changed");
         return std::nullopt;
     }
+    // A damaged backup never takes the place of a whole TEAMS.DB: every
+    // program would then refuse the league. Over one that is lost or damaged
+    // itself, it is put back as asked.
+    const bool teamsWhole = !held.missing && held.teams.bytes.size() >= leaguedb::teamsFileMinimumSize;
+    if (!content.damage.empty() && teamsWhole) {
+        reporter.problem(fileio::shownPath(found->path),
+                         content.damage + ", and TEAMS.DB is whole, so it is not put back in its place; to put it back "
+                                          "all the same, close the game and copy it over TEAMS.DB by hand; nothing "
+                                          "was changed");
+        return std::nullopt;
+    }
     if (!content.damage.empty())
         reporter.warning(fileio::shownPath(found->path), content.damage + "; it is put back as you asked");
     return std::pair{*found, std::move(content)};
@@ -281,7 +306,8 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
                                          lines::Accept::lostOrShort);
     if (!held)
         return false;
-    auto chosen = options.restore ? namedBackup(*options.restore, reporter) : newestThatDiffers(held->teams, reporter);
+    auto chosen =
+        options.restore ? namedBackup(*options.restore, *held, reporter) : newestThatDiffers(held->teams, reporter);
     if (!chosen)
         return false;
     const std::filesystem::path newest = chosen->first.path;
@@ -297,7 +323,7 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
         if (held->missing)
             console << "There is no TEAMS.DB: the backup would become TEAMS.DB.\n";
         else
-            describeRestore(current, held->teams, console, previewLimit());
+            describeRestore(current, held->teams, console, Tense::preview, previewLimit());
         console << "A real run would put back " << fileio::shownPath(newest);
         if (held->missing)
             console << " as a new TEAMS.DB; there is none to keep.\n";
@@ -317,7 +343,7 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     if (held->missing)
         console << "There was no TEAMS.DB: the backup is TEAMS.DB now.\n";
     else
-        describeRestore(current, held->teams, console);
+        describeRestore(current, held->teams, console, Tense::done);
     return true;
 }
 
@@ -356,7 +382,8 @@ bool listTheBackups(fileio::Reporter& reporter)
         return false;
     std::ostream& console = reporter.console();
     const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
-    if (backups.empty()) {
+    // A folder read in part (its problem line said so) may hold backups still.
+    if (backups.empty() && !reporter.failed()) {
         console << "No backup of TEAMS.DB in the folder backups.\n";
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include "expected.h"
 #include "lines/linesformat.h"
+#include "fileio/replacement.h"
 #include "programrun.h"
 #include "sampleleague/sampleleague.h"
 
@@ -497,6 +498,64 @@ TEST_F(BackupsTest, UndoWorksWithTeamsMissingOrCutShort)
     EXPECT_EQ(teams(), original);
 }
 
+// The way back where TEAMS.DB is lost, empty or whole, each said as it is:
+// a link to a lost file is made where it points; an empty TEAMS.DB gets all
+// the lines back; a damaged backup never replaces a whole TEAMS.DB but
+// stands in for a lost one; a killed attempt's leftover goes as TEAMS.DB is
+// made anew.
+TEST_F(BackupsTest, WayBackOverALostOrEmptyTeams)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    const std::string damaged = "TEAMS-0042-20261217-120000.DB";
+    writeFile(data("backups") / damaged, "x");
+    RunResult result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--restore", "42"});
+    EXPECT_EQ(result.err, "lineimport: " + shown("backups/") + damaged +
+                              ": is 1 byte long; the 26 team records need 19344, and TEAMS.DB is whole, so it is not "
+                              "put back in its place; to put it back all the same, close the game and copy it over "
+                              "TEAMS.DB by hand; nothing was changed\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(teams(), teamsWith(9));
+
+    writeFile(data("TEAMS.DB"), "");
+    result = undo();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("TEAMS.DB is 0 bytes long, shorter than the team records: the backup puts back the "
+                              "lines of all 26 teams and every other byte.\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("would"), std::string::npos) << result.out;
+    EXPECT_EQ(teams(), original);
+
+#ifndef _WIN32
+    fs::remove(data("TEAMS.DB"));
+    fs::create_directory(folder.root() / "elsewhere");
+    fs::create_symlink(folder.root() / "elsewhere" / "TEAMS.DB", data("TEAMS.DB"));
+    writeFile(folder.root() / "elsewhere" / "TEAMS.DB.tmp-0123abcd", "left by a killed run");
+    result = undo();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+              "lineimport: TEAMS.DB: is a link to " + (folder.root() / "elsewhere" / "TEAMS.DB").string() +
+                  ", which is not there; there is nothing to keep, and a backup put back is made there\n");
+    EXPECT_TRUE(fs::is_symlink(data("TEAMS.DB")));
+    EXPECT_EQ(readFile(folder.root() / "elsewhere" / "TEAMS.DB"), original);
+    EXPECT_FALSE(fs::exists(folder.root() / "elsewhere" / "TEAMS.DB.tmp-0123abcd"));
+    fs::remove(folder.root() / "elsewhere" / "TEAMS.DB");
+    result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.err, "lineexport: TEAMS.DB: is a link to " + (folder.root() / "elsewhere" / "TEAMS.DB").string() +
+                              ", which is not there: " + notFoundReason() + "\n");
+    EXPECT_EQ(result.exitStatus, 1);
+#endif
+
+    fs::remove(data("TEAMS.DB"));
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--restore", "42"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find(damaged + ": warning: is 1 byte long; the 26 team records need 19344; it is put back "
+                                        "as you asked\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(teams(), "x");
+}
+
 #ifdef _WIN32
 // The files of the Windows zip to double-click, beside the program in the
 // data folder as an operator keeps them: each runs in its own folder; the
@@ -624,6 +683,45 @@ TEST_F(BackupsTest, PreviewOnAFullBackupsDiskIsRefusedLikeTheRun)
     EXPECT_EQ(run.err, refusal);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(teams(), original);
+}
+
+// The folder of backups on a disk with room left but no file: the preview
+// counts files as the run needs them, and refuses as the run does.
+TEST_F(BackupsTest, PreviewOnADiskWithNoFileLeftIsRefusedLikeTheRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a small disk (tmpfs) needs root";
+    const fs::path disk = folder.root() / "few-files";
+    fs::create_directory(disk);
+    // The disk's own folder, "backups" and one file of the operator's fill its three files.
+    if (std::system(("mount -t tmpfs -o size=1m,nr_inodes=3 tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    fs::create_directory(disk / "backups");
+    writeFile(disk / "backups" / "notes.txt", "mine");
+    fs::create_directory_symlink(disk / "backups", data("backups"));
+    std::string text = exportText;
+    text.replace(4, 1, "9");
+    writeFile(data("importlines.txt"), text);
+    const RunResult preview = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"-n"});
+    const RunResult run = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {});
+    std::system(("umount '" + disk.string() + "'").c_str());
+    const std::string refusal = "lineimport: backups: the backup of TEAMS.DB could not be kept, so nothing was "
+                                "changed: " +
+                                reason(std::errc::no_space_on_device) + "\n";
+    EXPECT_EQ(preview.err, refusal);
+    EXPECT_EQ(preview.exitStatus, 1);
+    EXPECT_EQ(run.err, refusal);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(teams(), original);
+}
+
+// A disk that reports no count of files (f_files 0) has none to check.
+TEST(Room, NoCountOfFilesWhereTheDiskReportsNone)
+{
+    EXPECT_EQ(fileio::filesAvailableOf(0, 0), std::nullopt);
+    EXPECT_EQ(fileio::filesAvailableOf(0, 12), std::nullopt);
+    EXPECT_EQ(fileio::filesAvailableOf(100, 0), std::optional<std::uint64_t>(0));
+    EXPECT_EQ(fileio::filesAvailableOf(100, 7), std::optional<std::uint64_t>(7));
 }
 
 // A backup the running user may not read may be the newest whole one: --undo

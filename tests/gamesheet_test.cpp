@@ -282,19 +282,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFiles{"MissingGameSave", [](League&, const auto& data) { removeFile(data, "GAME.SAV"); },
                      "Could not open GAME.SAV\nKEY.DB opened successfully\nTEAMS.DB opened successfully\n"
                      "GSUMMARY.DB opened successfully\n",
-                     notInDataFolder("gamesheet", "GAME.SAV")},
+                     missingInDataFolder("gamesheet", "GAME.SAV")},
         RefusedFiles{"MissingKeys", [](League&, const auto& data) { removeFile(data, "KEY.DB"); },
                      "GAME.SAV opened successfully\nCould not open specified file2\nTEAMS.DB opened successfully\n"
                      "GSUMMARY.DB opened successfully\n",
-                     notInDataFolder("gamesheet", "KEY.DB")},
+                     missingInDataFolder("gamesheet", "KEY.DB")},
+        RefusedFiles{"MissingKeysAndEventLog",
+                     [](League&, const auto& data) {
+                         removeFile(data, "KEY.DB");
+                         removeFile(data, "GSUMMARY.DB");
+                     },
+                     "GAME.SAV opened successfully\nCould not open specified file2\nTEAMS.DB opened successfully\n"
+                     "Could not open GSUMMARY.DB\n",
+                     missingInDataFolder("gamesheet", "KEY.DB") + missingInDataFolder("gamesheet", "GSUMMARY.DB")},
         RefusedFiles{"MissingTeams", [](League&, const auto& data) { removeFile(data, "TEAMS.DB"); },
                      "GAME.SAV opened successfully\nKEY.DB opened successfully\nCould not open TEAMS.DB\n"
                      "GSUMMARY.DB opened successfully\n",
-                     notInDataFolder("gamesheet", "TEAMS.DB")},
+                     missingInDataFolder("gamesheet", "TEAMS.DB")},
         RefusedFiles{"MissingEventLog", [](League&, const auto& data) { removeFile(data, "GSUMMARY.DB"); },
                      "GAME.SAV opened successfully\nKEY.DB opened successfully\nTEAMS.DB opened successfully\n"
                      "Could not open GSUMMARY.DB\n",
-                     notInDataFolder("gamesheet", "GSUMMARY.DB")},
+                     missingInDataFolder("gamesheet", "GSUMMARY.DB")},
         RefusedFiles{"AllMissing",
                      [](League&, const auto& data) {
                          for (const char* name : {"GAME.SAV", "KEY.DB", "TEAMS.DB", "GSUMMARY.DB"})
@@ -302,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Could not open GAME.SAV\nCould not open specified file2\nCould not open TEAMS.DB\n"
                      "Could not open GSUMMARY.DB\n",
-                     notInDataFolder("gamesheet", "GAME.SAV")},
+                     notInDataFolder("gamesheet", "GAME.SAV") + notFoundEither("gamesheet", "KEY.DB") +
+                         notFoundEither("gamesheet", "TEAMS.DB") + notFoundEither("gamesheet", "GSUMMARY.DB")},
         RefusedFiles{
             "ShortGameSave",
             [](League& league, const auto& data) { writeBytes(data / "GAME.SAV", league.game.resize(3771).bytes()); },

@@ -317,6 +317,7 @@ std::optional<Room> roomIn(const std::filesystem::path& folder)
     room.blockSize = disk.f_frsize > 0 ? disk.f_frsize : 1;
     room.available = static_cast<std::uint64_t>(disk.f_bavail) * room.blockSize;
     room.disk = static_cast<std::uint64_t>(disk.f_fsid);
+    room.filesAvailable = filesAvailableOf(disk.f_files, disk.f_favail);
     return room;
 }
 

@@ -242,6 +242,13 @@ std::error_code checkCanCreateIn(const std::filesystem::path& folder)
 
 bool isInUse(const std::error_code& error) { return platform::isInUse(error); }
 
+std::optional<std::uint64_t> filesAvailableOf(std::uint64_t files, std::uint64_t filesFree)
+{
+    if (files == 0)
+        return std::nullopt;
+    return filesFree;
+}
+
 std::optional<Room> roomIn(const std::filesystem::path& folder)
 {
     return platform::roomIn(folder.empty() ? "." : folder);

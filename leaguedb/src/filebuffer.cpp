@@ -6,6 +6,7 @@
 #include "fileio/system.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -101,16 +102,44 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
 // dropped on a program is its data folder.
 constexpr const char* droppedFolderHint = fileio::onWindows ? "drop that folder on the program, or " : "";
 
-// Where the program looked and what to do, once a run: a file that is not
-// there most often means the program runs in another folder than the game's.
-void reportNotInDataFolder(const std::filesystem::path& name, const std::error_code& reason, fileio::Reporter& reporter)
+// The database files of a league, which its data folder holds.
+constexpr std::array<const char*, 4> leagueFiles{"GAME.SAV", "KEY.DB", "TEAMS.DB", "GSUMMARY.DB"};
+
+// The folder holds a league's file other than `name`: the run is in a data
+// folder, and only this one file is missing there.
+bool holdsAnotherLeagueFile(const std::filesystem::path& name)
 {
-    if (!reporter.firstTime("not in the data folder"))
-        return;
     std::error_code ignored;
-    const auto folder = std::filesystem::absolute(std::filesystem::current_path(ignored), ignored).u8string();
-    reporter.problem(name.string(), "not found in the data folder " + std::string(folder.begin(), folder.end()) + ": " +
-                                        fileio::reasonText(reason) +
+    return std::any_of(leagueFiles.begin(), leagueFiles.end(), [&](const char* file) {
+        return name != file && std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
+    });
+}
+
+// Where the program looked and what to do, a line for every file that is
+// not there: a link to a file that is lost; the one file missing in a data
+// folder; or, in a folder that holds no league file, what most often means
+// the program runs in another folder than the game's, told once.
+void reportNotFound(const std::filesystem::path& name, const std::error_code& reason, fileio::Reporter& reporter)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(name, ignored))) {
+        const auto target = std::filesystem::read_symlink(name, ignored);
+        reporter.problem(name.string(), "is a link to " + fileio::shownPath(target) +
+                                            ", which is not there: " + fileio::reasonText(reason));
+        return;
+    }
+    const auto shownFolder = std::filesystem::absolute(std::filesystem::current_path(ignored), ignored).u8string();
+    const std::string folder(shownFolder.begin(), shownFolder.end());
+    if (holdsAnotherLeagueFile(name)) {
+        reporter.problem(name.string(), "not found in the data folder " + folder +
+                                            ", which holds the league's other files: " + fileio::reasonText(reason));
+        return;
+    }
+    if (!reporter.firstTime("not in the data folder")) {
+        reporter.problem(name.string(), "not found in the data folder either: " + fileio::reasonText(reason));
+        return;
+    }
+    reporter.problem(name.string(), "not found in the data folder " + folder + ": " + fileio::reasonText(reason) +
                                         "; run the program in the game's data folder, the one that holds TEAMS.DB, "
                                         "or " +
                                         droppedFolderHint + "give it with -C FOLDER");
@@ -122,8 +151,8 @@ std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::
     fileio::InputFile input = fileio::openInputFile(name, fileio::ContentMode::binary);
     if (!input.stream) {
         reporter.statusLine(failureLine);
-        if (input.notFound)
-            reportNotInDataFolder(name, input.error, reporter);
+        if (input.notFound && reporter.firstTime("not found: " + name.string()))
+            reportNotFound(name, input.error, reporter);
         else if (reporter.firstTime("not opened: " + name.string()))
             reporter.problem(name.string(),
                              fileio::whyNotOpened(input, "the game") + (input.notRegular ? "; it was not read" : ""));

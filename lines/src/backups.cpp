@@ -192,7 +192,8 @@ BackupContent readBackup(const std::filesystem::path& path)
     }
     content.bytes.assign(bytes.begin(), bytes.end());
     if (content.bytes.size() < leaguedb::teamsFileMinimumSize)
-        content.damage = "is " + std::to_string(content.bytes.size()) + " bytes long; the " +
+        content.damage = "is " + std::to_string(content.bytes.size()) +
+                         (content.bytes.size() == 1 ? " byte" : " bytes") + " long; the " +
                          std::to_string(leaguedb::teamCount) + " team records need " +
                          std::to_string(leaguedb::teamsFileMinimumSize);
     return content;

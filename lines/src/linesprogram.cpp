@@ -252,12 +252,21 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
 {
     HeldTeams held;
     std::error_code unseen;
-    if (accept == Accept::lostOrShort &&
-        std::filesystem::symlink_status(teamsName, unseen).type() == std::filesystem::file_type::not_found) {
-        reporter.notice(teamsName, "is not in the data folder; there is nothing to keep, and a backup put back "
-                                   "becomes TEAMS.DB");
-        held.missing = true;
-        return held;
+    if (accept == Accept::lostOrShort) {
+        const auto standing = std::filesystem::symlink_status(teamsName, unseen);
+        // A link whose file is lost stays a link: the backup is made where it points.
+        const bool lostLink = std::filesystem::is_symlink(standing) &&
+                              std::filesystem::status(teamsName, unseen).type() == std::filesystem::file_type::not_found;
+        if (standing.type() == std::filesystem::file_type::not_found || lostLink) {
+            reporter.notice(teamsName,
+                            lostLink ? "is a link to " + fileio::shownPath(std::filesystem::read_symlink(teamsName, unseen)) +
+                                           ", which is not there; there is nothing to keep, and a backup put back is "
+                                           "made there"
+                                     : std::string("is not in the data folder; there is nothing to keep, and a backup "
+                                                   "put back becomes TEAMS.DB"));
+            held.missing = true;
+            return held;
+        }
     }
     // A missing TEAMS.DB is told by the load's own status line.
     const auto sayWhatItWaitsFor = [&reporter] {
@@ -315,6 +324,8 @@ namespace {
 // never written over.
 bool makeTeamsAnew(const HeldTeams& held, fileio::Reporter& reporter)
 {
+    // What a killed attempt left goes first, as in every write-back.
+    fileio::removeLeftovers(teamsName);
     fileio::FileReplacement replacement(teamsName);
     if (const std::error_code refused = replacement.create(fileio::ContentMode::binary)) {
         reporter.statusLine(writeFailureLine);
@@ -376,28 +387,38 @@ std::optional<Way> lookAheadAtWriteBack(const HeldTeams& held, fileio::Reporter&
     return Way::replace;
 }
 
-// The preview's look at the room left: the new files the run would write
-// (TEAMS.DB's temporary file, a backup not reused), counted in the blocks of
-// their disk, against the free space the system reports there. Refused with
-// the line the run itself would end with where they do not fit; a warning
-// where the system cannot tell.
+// The preview's look at the room left: the new files the run would make, in
+// the order it makes them (TEAMS.DB's temporary file, the folder of backups
+// where it is made, a backup not reused), counted in the blocks of their
+// disk and as files where the disk counts them, against what the system
+// reports there. Refused with the line the run itself would end with where
+// they do not fit; a warning where the system cannot tell.
 bool checkRoom(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way way, bool newBackup,
                fileio::Reporter& reporter)
 {
+    enum class What { teams, backupFolder, backup };
     struct NewFile {
         std::filesystem::path folder;
         std::size_t size;
-        bool isBackup;
+        What what;
     };
     std::vector<NewFile> files;
     if (way == Way::replace || held.missing)
-        files.push_back({fileio::finalTarget(teamsName).parent_path(), held.teams.bytes.size(), false});
+        files.push_back({fileio::finalTarget(teamsName).parent_path(), held.teams.bytes.size(), What::teams});
     if (newBackup) {
         std::error_code ignored;
         const bool made = std::filesystem::is_directory(backupFolder, ignored);
-        files.push_back({made ? backupFolder : backupFolder.parent_path(), asLoaded.bytes.size(), true});
+        if (!made)
+            files.push_back({backupFolder.parent_path(), 0, What::backupFolder});
+        files.push_back({made ? backupFolder : backupFolder.parent_path(), asLoaded.bytes.size(), What::backup});
     }
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> usedByDisk; // disk, bytes counted so far
+    struct Used {
+        std::uint64_t disk;
+        std::uint64_t bytes;
+        std::uint64_t files;
+    };
+    std::vector<Used> usedByDisk;
+    const std::string full = fileio::reasonText(std::make_error_code(std::errc::no_space_on_device));
     for (const NewFile& file : files) {
         const auto room = fileio::roomIn(file.folder);
         const std::string folderName = file.folder.empty() ? std::string(".") : fileio::shownPath(file.folder);
@@ -406,19 +427,28 @@ bool checkRoom(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way 
                                          "the new files fit");
             continue;
         }
-        const std::uint64_t blocks = (file.size + room->blockSize - 1) / room->blockSize;
         auto used = std::find_if(usedByDisk.begin(), usedByDisk.end(),
-                                 [&](const auto& disk) { return disk.first == room->disk; });
+                                 [&](const Used& disk) { return disk.disk == room->disk; });
         if (used == usedByDisk.end())
-            used = usedByDisk.insert(usedByDisk.end(), {room->disk, 0});
-        used->second += blocks * room->blockSize;
-        if (used->second <= room->available)
+            used = usedByDisk.insert(usedByDisk.end(), {room->disk, 0, 0});
+        const std::uint64_t blocks = (file.size + room->blockSize - 1) / room->blockSize;
+        used->bytes += blocks * room->blockSize;
+        used->files += 1;
+        const bool noFileLeft = room->filesAvailable && used->files > *room->filesAvailable;
+        if (used->bytes <= room->available && !noFileLeft)
             continue;
-        const std::string full = fileio::reasonText(std::make_error_code(std::errc::no_space_on_device));
-        if (file.isBackup)
-            reporter.problem(backupFolder.string(), backupNotKept(full));
-        else
+        // The line the run ends with: where the new file cannot be made at
+        // all (no file left), or where its content does not fit.
+        if (file.what == What::teams && noFileLeft) {
+            reporter.statusLine(writeFailureLine);
+            reportNoNewFile(std::make_error_code(std::errc::no_space_on_device), reporter);
+        } else if (file.what == What::teams) {
             reporter.problem(teamsName, "the new content could not be written; the file was left as it was: " + full);
+        } else if (file.what == What::backupFolder) {
+            reporter.problem(backupFolder.string(), backupNotKept("the folder cannot be made: " + full));
+        } else {
+            reporter.problem(backupFolder.string(), backupNotKept(full));
+        }
         return false;
     }
     return true;

@@ -160,13 +160,19 @@ std::error_code checkCanCreateIn(const std::filesystem::path& folder);
 
 // The room left for new files in a folder, as the system reports it (a quota
 // of the user's may leave less): the bytes the running user may still fill,
-// the size of one block, and which disk it is (folders on one disk share the
-// room). Nothing where the system cannot tell.
+// the size of one block, which disk it is (folders on one disk share the
+// room), and how many more files it may hold where the system counts them
+// (a disk that reports no count of files, and Windows, has none).
 struct Room {
     std::uint64_t available = 0;
     std::uint64_t blockSize = 1;
     std::uint64_t disk = 0;
+    std::optional<std::uint64_t> filesAvailable;
 };
+
+// The count of files a disk may still hold, from what statvfs reports: none
+// where it reports no count at all (f_files 0, as some file systems do).
+std::optional<std::uint64_t> filesAvailableOf(std::uint64_t files, std::uint64_t filesFree);
 std::optional<Room> roomIn(const std::filesystem::path& folder);
 
 // Whether a new file that this user makes could be given the owner and
