@@ -27,6 +27,21 @@
 namespace {
 
 constexpr const char* importName = "importlines.txt";
+
+// The lines file an import reads: importlines.txt, or a text file dropped
+// on the program (or named on its command line), which every message names.
+struct LinesFile {
+    std::filesystem::path path = importName;
+    std::string name = importName;
+    bool given = false;
+};
+
+LinesFile linesFileOf(const cli::Options& options)
+{
+    if (!options.linesFile)
+        return {};
+    return {*options.linesFile, options.linesFileName, true};
+}
 constexpr std::size_t warningsShown = 10;
 constexpr std::size_t changesShown = 20;
 
@@ -49,11 +64,12 @@ std::string doubledEnding(bool importFileNotFound)
 // LF for a line end and a Ctrl-Z for the end, as Windows' text mode does,
 // but never inside a team's abbreviation. Nothing, with one problem line,
 // when it cannot be read.
-std::optional<std::string> readImportText(fileio::Reporter& reporter)
+std::optional<std::string> readImportText(const LinesFile& file, fileio::Reporter& reporter)
 {
-    fileio::InputContent input = fileio::readInputFile(importName, fileio::ContentMode::binary);
+    fileio::InputContent input = fileio::readInputFile(file.path, fileio::ContentMode::binary);
     if (!input.content)
-        reporter.problem(importName, input.why + "; TEAMS.DB was left unchanged" + doubledEnding(input.notFound));
+        reporter.problem(file.name,
+                         input.why + "; TEAMS.DB was left unchanged" + doubledEnding(input.notFound && !file.given));
     return std::move(input.content);
 }
 
@@ -61,22 +77,22 @@ std::optional<std::string> readImportText(fileio::Reporter& reporter)
 // that was read, and a text whose values would land elsewhere than the
 // operator sees them is refused. What looks like a slip is told, unless the
 // run is to be quiet.
-std::optional<lines::LinesReading> readImportFile(const leaguedb::FileBuffer& teams, bool quiet,
+std::optional<lines::LinesReading> readImportFile(const LinesFile& file, const leaguedb::FileBuffer& teams, bool quiet,
                                                   fileio::Reporter& reporter)
 {
-    const auto text = readImportText(reporter);
+    const auto text = readImportText(file, reporter);
     if (!text)
         return std::nullopt;
     lines::LinesReading fields = lines::readLinesText(*text, lines::abbreviationsOf(teams));
     if (!fields.fault.empty()) {
-        reporter.problem(importName, fields.fault + "; TEAMS.DB was left unchanged");
+        reporter.problem(file.name, fields.fault + "; TEAMS.DB was left unchanged");
         return std::nullopt;
     }
     if (!quiet) {
         for (std::size_t at = 0; at < std::min(fields.warnings.size(), warningsShown); ++at)
-            reporter.warning(importName, fields.warnings[at]);
+            reporter.warning(file.name, fields.warnings[at]);
         if (fields.warnings.size() > warningsShown)
-            reporter.warning(importName, "and " + std::to_string(fields.warnings.size() - warningsShown) + " more");
+            reporter.warning(file.name, "and " + std::to_string(fields.warnings.size() - warningsShown) + " more");
     }
     return fields;
 }
@@ -100,19 +116,21 @@ void hintEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& repor
 
 // After a real import: how many values of how many teams changed, the first
 // changes, and where the TEAMS.DB they replaced was kept.
-void summarizeImport(const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after,
+void summarizeImport(const LinesFile& file, const leaguedb::FileBuffer& before, const leaguedb::FileBuffer& after,
                      const std::filesystem::path& keptAs, fileio::Reporter& reporter)
 {
+    // A lines file of the operator's choosing is named; importlines.txt goes without saying.
+    const std::string from = file.given ? file.name + ": " : "";
     const std::vector<lines::ValueChange> changes = lines::linesChanges(before, after);
     if (changes.empty()) {
-        reporter.summary("No team's lines changed.\n");
+        reporter.summary(from + "No team's lines changed.\n");
         return;
     }
     std::size_t teams = 0;
     for (std::size_t at = 0; at < changes.size(); ++at)
         teams += at == 0 || changes[at].team != changes[at - 1].team;
     std::ostringstream text;
-    text << (changes.size() == 1 ? "1 value" : std::to_string(changes.size()) + " values") << " of "
+    text << from << (changes.size() == 1 ? "1 value" : std::to_string(changes.size()) + " values") << " of "
          << (teams == 1 ? "1 team" : std::to_string(teams) + " teams") << " changed";
     if (!keptAs.empty())
         text << "; the TEAMS.DB they replaced is kept as " << fileio::shownPath(keptAs);
@@ -147,12 +165,14 @@ std::string wouldKeep(const lines::PlannedBackup& planned)
 // nothing and prints what the import would change.
 bool importLines(fileio::Reporter& reporter, const cli::Options& options)
 {
+    const LinesFile file = linesFileOf(options);
     if (options.dryRun)
-        announcePreview("the import (-n)", reporter.console());
+        announcePreview(file.given ? "the import of " + file.name + " (-n)" : std::string("the import (-n)"),
+                        reporter.console());
     auto held = lines::loadTeamsForLines(reporter, options.dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
         return false;
-    const auto fields = readImportFile(held->teams, options.quiet, reporter);
+    const auto fields = readImportFile(file, held->teams, options.quiet, reporter);
     if (!fields)
         return false;
     const leaguedb::FileBuffer loaded(held->teams.bytes);
@@ -168,15 +188,15 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
         if (held->teams.bytes == loaded.bytes)
             console << "A real run would change nothing and keep no backup.\n";
         else
-            console << "A real run would write these changes into TEAMS.DB and keep the TEAMS.DB they replace as "
-                    << wouldKeep(planned) << ".\n";
+            console << "A real run would write these changes" << (file.given ? " of " + file.name : std::string())
+                    << " into TEAMS.DB and keep the TEAMS.DB they replace as " << wouldKeep(planned) << ".\n";
         return true;
     }
     std::filesystem::path keptAs;
     if (!lines::putTeamsBack(*held, loaded, lines::Backup::keep, reporter, &keptAs))
         return false;
     if (!options.quiet)
-        summarizeImport(loaded, held->teams, keptAs, reporter);
+        summarizeImport(file, loaded, held->teams, keptAs, reporter);
     if (!options.quiet && held->teams.bytes == loaded.bytes)
         hintEditedExport(loaded, reporter);
     return true;
@@ -250,9 +270,8 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiff
 // The backup that --restore names: its number, or its file name in the
 // folder of backups (no path, no link), and its bytes. Nothing, with one
 // problem line, when there is no such backup or it cannot be read whole.
-std::optional<std::pair<lines::BackupFile, lines::BackupContent>> namedBackup(const cli::Argument& argument,
-                                                                              const lines::HeldTeams& held,
-                                                                              fileio::Reporter& reporter)
+std::optional<std::pair<lines::BackupFile, lines::BackupContent>>
+namedBackup(const cli::Argument& argument, const lines::HeldTeams& held, fileio::Reporter& reporter)
 {
     const std::string named = cli::argumentText(argument);
     const bool isNumber = !named.empty() && named.size() <= 15 &&
@@ -406,11 +425,11 @@ bool listTheBackups(fileio::Reporter& reporter)
     return true;
 }
 
-constexpr std::string_view usage = R"(Usage: lineimport [-n] [-q] [-C FOLDER]
+constexpr std::string_view usage = R"(Usage: lineimport [-n] [-q] [-C FOLDER] [FILE]
        lineimport --undo [-n] [-C FOLDER]
        lineimport --restore NUMBER [-n] [-C FOLDER]
        lineimport --backups [-C FOLDER]
-Writes the lines of importlines.txt into TEAMS.DB.
+Writes the lines of importlines.txt (or of FILE) into TEAMS.DB.
 
 In the game's data folder it reads TEAMS.DB and importlines.txt (the format
 of exportlines.txt: one line a team, its abbreviation, then its values 1 to
@@ -469,7 +488,8 @@ LEAGUE_PROGRAM_MAIN
                                           .usage = usage,
                                           .usageEnd = usageEnd,
                                           .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false},
-                                          .waitsAtItsEnd = true};
+                                          .waitsAtItsEnd = true,
+                                          .readsALinesFile = true};
     return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues), [](const cli::Options& options) {
         fileio::Reporter reporter("lineimport", std::cout, std::cerr);
         const bool imported = options.listBackups               ? listTheBackups(reporter)

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/programguard.h"
 #include "lines/linesformat.h"
+#include "fileio/filestream.h"
 #include "programrun.h"
 #include "sampleleague/sampleleague.h"
 
@@ -370,6 +371,66 @@ TEST_F(CommandLineTest, DroppedPathAndRepeatedFolderOptions)
         EXPECT_EQ(fs::exists(leagueFolder / "exportlines.txt"), c.exitStatus == 0);
         EXPECT_TRUE(folder.dataFiles().empty());
     }
+}
+
+// A lines file dropped on lineimport (or named on its command line) is read
+// in place of importlines.txt, which stays as it is, and every message
+// names it; its folder is the data folder unless -C gives one. A folder
+// without TEAMS.DB, and a way back with a lines file, are refused.
+TEST_F(CommandLineTest, DroppedLinesFileIsImported)
+{
+    const fs::path leagueFolder = folder.root() / "league";
+    fs::rename(folder.data(), leagueFolder);
+    fs::create_directory(folder.data());
+    const std::string importBefore = readFile(leagueFolder / "importlines.txt");
+    std::string edited = importBefore;
+    edited.replace(4, 1, "9"); // ALD value 1: 0 -> 9
+    const fs::path dropped = leagueFolder / "new-lines.txt";
+    writeFile(dropped, edited);
+
+    RunResult result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {dropped.string(), "-n"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(withBackupNamesMasked(result.out),
+              "Preview of the import of " + fileio::shownPath(dropped) + " (-n): nothing is written.\n" +
+                  linesReadLine + "ALD: value 1: 0 -> 9\nA real run would write these changes of " +
+                  fileio::shownPath(dropped) +
+                  " into TEAMS.DB and keep the TEAMS.DB they replace as backups/TEAMS-*.DB.\n");
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {dropped.string()});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(withBackupNamesMasked(result.err),
+              "lineimport: " + fileio::shownPath(dropped) +
+                  ": 1 value of 1 team changed; the TEAMS.DB they replaced is kept as backups/TEAMS-*.DB:\n"
+                  "  ALD: value 1: 0 -> 9\n");
+    EXPECT_EQ(readFile(leagueFolder / "importlines.txt"), importBefore);
+    EXPECT_EQ(readFile(leagueFolder / "TEAMS.DB")[188], '\x09');
+
+    // A refusal names the file too.
+    writeFile(dropped, "ALD:1:2\n");
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {dropped.string()});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.rfind("lineimport: " + fileio::shownPath(dropped) + ": ", 0), 0u) << result.err;
+
+    // With -C, the data folder is the one it names, the file wherever it is.
+    const fs::path elsewhere = folder.root() / "lines-elsewhere.txt";
+    writeFile(elsewhere, importBefore);
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {"-C", leagueFolder.string(), elsewhere.string()});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find("ALD: value 1: 9 -> 0"), std::string::npos) << result.err;
+    // Without it, a file whose folder holds no TEAMS.DB names no league.
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {elsewhere.string()});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "lineimport: " + fileio::shownPath(elsewhere) +
+                              ": its folder holds no TEAMS.DB, so it is no league's data folder and nothing was read; "
+                              "give the data folder with -C FOLDER (lineimport -C FOLDER " +
+                              elsewhere.string() + ")\n");
+    // A database file still stands for its folder; a way back takes no lines file.
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "\n", {(leagueFolder / "TEAMS.DB").string(), "-q"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--undo", dropped.string()});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, "lineimport: a lines file (" + dropped.string() +
+                              ") is read by an import only, not by --undo, --restore or --backups; see 'lineimport "
+                              "--help'\n");
 }
 
 // A user folder in another script: the name arrives whole, on Windows too

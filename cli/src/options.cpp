@@ -65,7 +65,8 @@ constexpr std::array<OptionSpec, 10> optionTable{{
     {'\0', "", "FOLDER or FILE", Offer::all, "",
      "the same, as one argument: the data folder, or a file in\n"
      "it (TEAMS.DB, say), as a folder dropped on the program\n"
-     "gives it",
+     "gives it; lineimport reads a text file given so (or\n"
+     "dropped on it) in place of importlines.txt",
      nullptr},
     {'h', "help", "", Offer::all, "", "show this text and end",
      [](Options& options, const Argument&) { options.help = true; }},

@@ -3,6 +3,7 @@
 #include "fileio/filestream.h"
 #include "fileio/system.h"
 #include "fileio/replacement.h"
+#include "fileio/inputfile.h"
 #include "fileio/textoutput.h"
 
 #include <cstdio>
@@ -60,8 +61,46 @@ void reportUsageError(const ProgramDescription& program, const std::string& erro
     std::cerr << program.name << ": " << error << "; see '" << program.name << " --help'\n";
 }
 
+// A database file of the league, or a backup of one, by the ending of its
+// name: a file dropped on a program for the folder it stands in.
+bool isDatabaseFileName(const std::filesystem::path& name)
+{
+    std::string ending;
+    for (const char c : argumentText(name.extension().native()))
+        ending += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return ending == ".DB" || ending == ".SAV";
+}
+
+// A lines file dropped on lineimport: read in place of importlines.txt. Its
+// folder is the data folder, unless -C named one. The exit status where the
+// run ends here.
+std::optional<int> takeLinesFile(const ProgramDescription& program, Options& options,
+                                 const std::filesystem::path& dropped)
+{
+    const std::string shown = argumentText(dropped.native());
+    if (options.undo || options.restore || options.listBackups) {
+        reportUsageError(program, "a lines file (" + shown +
+                                      ") is read by an import only, not by --undo, --restore "
+                                      "or --backups");
+        return 2;
+    }
+    std::error_code error;
+    options.linesFile = std::filesystem::absolute(dropped, error);
+    options.linesFileName = fileio::shownPath(dropped);
+    if (!options.folders.empty())
+        return std::nullopt;
+    const std::filesystem::path folder = options.linesFile->parent_path();
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder / "TEAMS.DB", error))) {
+        std::cerr << program.name << ": " << options.linesFileName << ": its folder holds no TEAMS.DB, so it is no "
+                  << "league's data folder and nothing was read; give the data folder with -C FOLDER (" << program.name
+                  << " -C FOLDER " << shown << ")\n";
+        return 1;
+    }
+    return enterFolder(program, folder) ? std::nullopt : std::optional<int>(1);
+}
+
 // The options that end the run before its steps; the exit status then.
-std::optional<int> answerOptions(const ProgramDescription& program, const ParsedOptions& parsed)
+std::optional<int> answerOptions(const ProgramDescription& program, ParsedOptions& parsed)
 {
     if (!parsed.usageError.empty()) {
         reportUsageError(program, parsed.usageError);
@@ -80,14 +119,17 @@ std::optional<int> answerOptions(const ProgramDescription& program, const Parsed
             return 1;
     if (parsed.options.dropped) {
         // A folder dropped onto the program is the data folder; so is the
-        // folder of a file dropped onto it (TEAMS.DB, say). Anything else is
-        // no argument the program takes.
+        // folder of a file dropped onto it (TEAMS.DB, say), but for a lines
+        // file dropped onto a program that reads one. Anything else is no
+        // argument the program takes.
         const std::filesystem::path& dropped = *parsed.options.dropped;
         std::error_code error;
         const auto status = std::filesystem::status(dropped, error);
         if (std::filesystem::is_directory(status))
             return enterFolder(program, dropped) ? std::nullopt : std::optional<int>(1);
         if (std::filesystem::exists(status)) {
+            if (program.readsALinesFile && !isDatabaseFileName(dropped.filename()))
+                return takeLinesFile(program, parsed.options, dropped);
             const std::filesystem::path folder = dropped.parent_path();
             return folder.empty() || enterFolder(program, folder) ? std::nullopt : std::optional<int>(1);
         }
@@ -119,7 +161,7 @@ std::vector<Argument> argumentsOf(int count, Argument::value_type** values)
 int runProgram(const ProgramDescription& program, const std::vector<Argument>& arguments,
                const std::function<int(const Options&)>& steps, const ConsoleWindow& window)
 {
-    const ParsedOptions parsed = parseOptions(arguments, program.offers);
+    ParsedOptions parsed = parseOptions(arguments, program.offers);
     bool stepsRan = false;
     const int status = runGuarded(program.name, [&] {
         if (const auto answered = answerOptions(program, parsed))

@@ -255,11 +255,13 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
     if (accept == Accept::lostOrShort) {
         const auto standing = std::filesystem::symlink_status(teamsName, unseen);
         // A link whose file is lost stays a link: the backup is made where it points.
-        const bool lostLink = std::filesystem::is_symlink(standing) &&
-                              std::filesystem::status(teamsName, unseen).type() == std::filesystem::file_type::not_found;
+        const bool lostLink =
+            std::filesystem::is_symlink(standing) &&
+            std::filesystem::status(teamsName, unseen).type() == std::filesystem::file_type::not_found;
         if (standing.type() == std::filesystem::file_type::not_found || lostLink) {
             reporter.notice(teamsName,
-                            lostLink ? "is a link to " + fileio::shownPath(std::filesystem::read_symlink(teamsName, unseen)) +
+                            lostLink ? "is a link to " +
+                                           fileio::shownPath(std::filesystem::read_symlink(teamsName, unseen)) +
                                            ", which is not there; there is nothing to keep, and a backup put back is "
                                            "made there"
                                      : std::string("is not in the data folder; there is nothing to keep, and a backup "

@@ -30,6 +30,11 @@ struct Options {
     // The one argument that is no option: a folder, or a file in a folder,
     // dropped onto the program, meaning "work in that folder".
     std::optional<std::filesystem::path> dropped;
+    // For a program that reads a lines file (lineimport): a dropped file that
+    // is none of the league's database files, to read in place of its own
+    // (the path to open, and the name as it was given, for messages).
+    std::optional<std::filesystem::path> linesFile;
+    std::string linesFileName;
 
     // A preview, an undo and a table are run from a terminal, to be read
     // there: the lines programs then do not wait for Enter at their end.

@@ -26,6 +26,9 @@ struct ProgramDescription {
     std::string_view usageEnd; // and after them
     OfferedOptions offers; // beyond those of all three
     bool waitsAtItsEnd = false; // for the operator, but where the options skip the wait
+    // A text file dropped on it is the lines file it reads, its folder the
+    // data folder (unless -C gives one); a database file stands for its folder.
+    bool readsALinesFile = false;
 };
 
 // The console a program runs in, as far as its window is concerned: whether
@@ -42,7 +45,8 @@ ConsoleWindow systemConsoleWindow();
 // options first (--help and --version answered on standard output with exit
 // status 0; a usage error told in one line pointing at --help, exit status 2;
 // each -C FOLDER, then a dropped folder or file's folder, entered, or one line
-// and exit status 1), then `steps`. A run that ends with status 1 or 2 in a
+// and exit status 1; a lines file dropped on a program that reads one is
+// taken as its lines file), then `steps`. A run that ends with status 1 or 2 in a
 // console window of its own waits for Enter before it ends, unless it waited
 // for the operator already.
 int runProgram(const ProgramDescription& program, const std::vector<Argument>& arguments,

@@ -20,15 +20,15 @@ constexpr std::size_t shortestJudgedLine = 4;
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // The file starts with team 1's abbreviation followed by a separator and
-// then, past blanks, line ends and empty cells, a digit: its values, as an
-// export starts.
+// then, past blanks, line ends, empty cells and quotes, a digit: its values,
+// as an export or a spreadsheet's save starts.
 bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
 {
     const std::string& first = teams.front();
     if (first.empty() || !startsWith(bytes, first) || bytes.size() <= first.size() ||
         separators.find(bytes[first.size()]) == std::string_view::npos)
         return false;
-    const std::size_t next = bytes.find_first_not_of(":,;\t \r\n\f\v", first.size() + 1);
+    const std::size_t next = bytes.find_first_not_of(":,;\t \r\n\f\v\"", first.size() + 1);
     return next != std::string_view::npos && bytes[next] >= '0' && bytes[next] <= '9';
 }
 
