@@ -23,9 +23,11 @@
 
 namespace {
 
-// An exportlines.txt newer than TEAMS.DB, whose lines differ from TEAMS.DB's,
-// was edited (most likely meant for importlines.txt): it is kept in the
-// folder of backups before the new export replaces it, and the run says so.
+// An exportlines.txt that is not what lineexport writes for TEAMS.DB now or
+// for one of the backups kept was edited (most likely meant for
+// importlines.txt): it is kept in the folder of backups before the new
+// export replaces it, and the run says so. No file time decides it, so a
+// clock set wrong or an import that changed nothing never loses an edit.
 // False, with one problem line, when it could not be kept or read to tell:
 // then the export is not written.
 bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
@@ -41,30 +43,16 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
     // Nothing there, or no regular file (which the export refuses to replace).
     if (!std::filesystem::is_regular_file(standing))
         return true;
-    errno = 0;
-    const auto exported = fileio::identityOf(std::filesystem::path("exportlines.txt"));
-    if (!exported) {
-        reporter.problem("exportlines.txt", "cannot be looked at to tell whether it was edited" + leftAsItIs +
-                                                fileio::systemReason(errno != 0 ? errno : EIO));
-        return false;
-    }
-    if (!teams.identity || exported->modified <= teams.identity->modified)
-        return true;
-    std::ostringstream current;
-    lines::writeLinesText(teams, current);
-    fileio::InputContent read = fileio::readInputFile("exportlines.txt", fileio::ContentMode::text);
-    if (read.content && *read.content == current.str())
-        return true;
-    if (read.content)
-        read = fileio::readInputFile("exportlines.txt", fileio::ContentMode::binary);
+    const fileio::InputContent read = fileio::readInputFile("exportlines.txt", fileio::ContentMode::binary);
     if (!read.content) {
-        reporter.problem("exportlines.txt", "is newer than TEAMS.DB, and whether it was edited cannot be told" +
-                                                leftAsItIs + "it " + read.why);
+        reporter.problem("exportlines.txt", "whether it was edited cannot be told" + leftAsItIs + "it " + read.why);
         return false;
     }
-    const std::string& bytes = *read.content;
-    const auto kept =
-        lines::keepEditedExport(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), reporter);
+    const std::string& text = *read.content;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (lines::isUneditedExport(bytes, teams.bytes, reporter))
+        return true;
+    const auto kept = lines::keepEditedExport(bytes, reporter);
     if (!kept)
         return false;
     reporter.notice("exportlines.txt", "was edited after the last export; it is kept as " + fileio::shownPath(*kept) +

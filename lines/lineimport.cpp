@@ -20,6 +20,7 @@
 #include <vector>
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <iostream>
 #include <string>
@@ -97,19 +98,19 @@ std::optional<lines::LinesReading> readImportFile(const LinesFile& file, const l
     return fields;
 }
 
-// An import that changes nothing, where exportlines.txt was edited after the
-// import file was made: the operator most likely edited the wrong file. Its
-// lines then differ from those of TEAMS.DB, and it is the newer of the two.
+// An import that changes nothing, where exportlines.txt was edited (it is
+// not what lineexport writes for TEAMS.DB or for a backup kept): the
+// operator most likely edited the wrong file.
 void hintEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
 {
-    const auto exported = fileio::identityOf(std::filesystem::path("exportlines.txt"));
-    const auto imported = fileio::identityOf(std::filesystem::path(importName));
-    if (!exported || !imported || exported->modified <= imported->modified)
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file("exportlines.txt", ignored))
         return;
-    const auto text = fileio::readInputFile("exportlines.txt", fileio::ContentMode::text).content;
-    std::ostringstream current;
-    lines::writeLinesText(teams, current);
-    if (text && *text != current.str())
+    const auto text = fileio::readInputFile("exportlines.txt", fileio::ContentMode::binary).content;
+    if (!text)
+        return;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
+    if (!lines::isUneditedExport(bytes, teams.bytes, reporter))
         reporter.warning("exportlines.txt",
                          "was changed after the last export: edit importlines.txt, the file lineimport reads");
 }

@@ -54,9 +54,11 @@ protected:
     League league = sampleLeague();
 };
 
-// exportlines.txt edited after the export, and newer than TEAMS.DB: the next
-// export keeps it in backups before it replaces it. Unedited, or older than
-// TEAMS.DB (the game wrote TEAMS.DB since), it is replaced without a word.
+// An exportlines.txt that is not lineexport's own for TEAMS.DB or for a
+// backup kept was edited: the next export keeps it in backups before it
+// replaces it, whatever its time (a clock set ahead, an import that changed
+// nothing since). An export of TEAMS.DB, or of the TEAMS.DB an import has
+// replaced since (kept as a backup), is replaced without a word.
 TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
 {
     TeamsFile edited = league.teams;
@@ -70,7 +72,8 @@ TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
     };
     for (const Case& c :
          {Case{"edited, newer", editedText, 60, true}, Case{"unedited, newer", exportOf(league.teams), 60, false},
-          Case{"edited, older", editedText, -60, false}}) {
+          Case{"edited, older", editedText, -60, true},
+          Case{"edited, the clock set a year ahead", editedText, 366 * 24 * 3600, true}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(data("backups"));
         writeFile(data("exportlines.txt"), c.content);
@@ -101,17 +104,64 @@ TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
     }
 }
 
-// An import that changes nothing while exportlines.txt is newer than
-// importlines.txt and its lines differ from TEAMS.DB's: the edit went into
-// the wrong file. Status 0; a warning, also in the preview.
+// An import between the export and the next one: the old export is that of
+// the TEAMS.DB it replaced, kept as a backup, so nothing is kept; an edit
+// after an import that changed nothing is kept all the same.
+TEST_F(HintsTest, EditKeptWhateverTheImportsBetween)
+{
+    ASSERT_EQ(runProgram(LINEEXPORT_PROGRAM, folder, "\n").exitStatus, 0);
+    TeamsFile edited = league.teams;
+    edited.linesBlockByte(2, 5, 77);
+    writeFile(data("importlines.txt"), exportOf(edited));
+    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 0); // TEAMS.DB changed: a backup kept
+    RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(backups().size(), 1u) << "only the backup of TEAMS.DB";
+
+    writeFile(data("exportlines.txt"), exportOf(league.teams)); // an edit, back to the old values
+    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 0); // changes nothing, rewrites TEAMS.DB
+    age("exportlines.txt", -3600);
+    result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+    // exportlines.txt is the export of the backup, so unedited as far as any export can tell.
+    EXPECT_EQ(result.err, "");
+    writeFile(data("exportlines.txt"), exportOf(edited) + "note\n");
+    ASSERT_EQ(runProgram(LINEIMPORT_PROGRAM, folder, "\n").exitStatus, 0);
+    result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+    EXPECT_NE(result.err.find("exportlines.txt: was edited after the last export; it is kept as"), std::string::npos)
+        << result.err;
+}
+
+// The kept copies stay at ten: the oldest goes, and the run names it.
+TEST_F(HintsTest, KeptCopiesStayAtTen)
+{
+    fs::create_directory(data("backups"));
+    for (int copy = 1; copy <= 10; ++copy)
+        writeFile(data("backups") / ((copy < 10 ? "exportlines-000" : "exportlines-00") + std::to_string(copy) +
+                                     "-20261201-120000.txt"),
+                  "copy " + std::to_string(copy));
+    writeFile(data("exportlines.txt"), exportOf(league.teams) + "edited\n");
+    const RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find("lineexport: " + shown("backups/") +
+                              "exportlines-0001-20261201-120000.txt: was removed, the oldest kept copy of an edited "
+                              "exportlines.txt, to keep the ten newest\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(backups().size(), 10u);
+    EXPECT_FALSE(fs::exists(data("backups") / "exportlines-0001-20261201-120000.txt"));
+}
+
+// An import that changes nothing while exportlines.txt is edited (it is
+// lineexport's own for no TEAMS.DB kept): the edit went into the wrong file.
+// Status 0; a warning, also in the preview. An unedited export gets none.
 TEST_F(HintsTest, UnchangingImportOfAnEditedExportSaysWhichFileToEdit)
 {
     TeamsFile edited = league.teams;
     edited.linesBlockByte(2, 5, 77);
     writeFile(data("importlines.txt"), exportOf(league.teams));
     writeFile(data("exportlines.txt"), exportOf(edited));
-    age("importlines.txt", 10);
-    age("exportlines.txt", 20);
+    age("importlines.txt", 30);
+    age("exportlines.txt", -20);
     const std::string hint = "lineimport: exportlines.txt: warning: was changed after the last export: edit "
                              "importlines.txt, the file lineimport reads\n";
     RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
@@ -119,8 +169,7 @@ TEST_F(HintsTest, UnchangingImportOfAnEditedExportSaysWhichFileToEdit)
     EXPECT_EQ(result.err, "lineimport: No team's lines changed.\n" + hint);
     result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"-n"});
     EXPECT_EQ(result.err, hint);
-    // The import file newer than the export: the operator edited the right one.
-    age("importlines.txt", 30);
+    writeFile(data("exportlines.txt"), exportOf(league.teams));
     result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
     EXPECT_EQ(result.err, "lineimport: No team's lines changed.\n");
 }

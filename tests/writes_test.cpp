@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -38,7 +37,6 @@ namespace {
 
 const std::string oldBoxScore = "the box score before\n";
 const std::string oldSummary = "the summary before\n";
-const std::string oldExport = "the export before\n";
 
 // exportlines.txt as lineexport writes it from the sample league.
 std::string exportOf(const League& league)
@@ -59,9 +57,13 @@ protected:
         league.writeTo(folder.data());
         writeFile(data("gamestats.txt"), oldBoxScore);
         writeFile(data("gamesummarystats.txt"), oldSummary);
+        // The last export, as lineexport wrote it for this TEAMS.DB but with
+        // CR LF line ends (as on Windows): no edit of the operator's, and
+        // other bytes than the next export's on Linux.
+        std::string oldExport;
+        for (char c : exportOf(league))
+            oldExport += c == '\n' ? std::string("\r\n") : std::string(1, c);
         writeFile(data("exportlines.txt"), oldExport);
-        // The last export, written before its run put TEAMS.DB back: no edit of the operator's.
-        fs::last_write_time(data("exportlines.txt"), fs::last_write_time(data("TEAMS.DB")) - std::chrono::minutes(1));
         // An operator's own copy, which no program touches.
         writeFile(data("TEAMS.DB.bak"), "my copy of last season\n");
         std::string text = exportOf(league);

@@ -1,5 +1,7 @@
 #include "lines/backups.h"
 
+#include "lines/linesformat.h"
+
 #include "fileio/inputfile.h"
 #include "fileio/system.h"
 #include "fileio/replacement.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <tuple>
@@ -304,9 +307,67 @@ void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& repor
 
 namespace {
 
+// What lineexport writes for a TEAMS.DB content, with LF line ends and with CR LF.
+std::pair<std::string, std::string> exportsOf(std::span<const std::uint8_t> teams)
+{
+    std::ostringstream text;
+    lines::writeLinesText(leaguedb::FileBuffer(teams), text);
+    std::string crlf;
+    for (char c : text.str())
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return {text.str(), crlf};
+}
+
+bool isExportOf(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> teams)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto [lf, crlf] = exportsOf(teams);
+    return text == lf || text == crlf;
+}
+
+} // namespace
+
+bool isUneditedExport(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> teams,
+                      fileio::Reporter& reporter)
+{
+    if (isExportOf(bytes, teams))
+        return true;
+    for (const BackupFile& backup : listBackups(reporter)) {
+        const BackupContent content = readBackup(backup.path);
+        if (content.damage.empty() && isExportOf(bytes, content.bytes))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
 std::string editedExportNotKept(const std::string& why)
 {
     return "the edited exportlines.txt could not be kept, so it was left as it is and no export was written: " + why;
+}
+
+// The kept copies of edited exports beyond the ten newest (by number) are
+// removed, each named: no copy is lost without a word.
+template <class NumberOf> void removeOldCopies(const NumberOf& numberOfCopy, fileio::Reporter& reporter)
+{
+    std::vector<std::pair<long long, std::filesystem::path>> copies;
+    forEachEntry([&](const std::filesystem::directory_entry& entry) {
+        std::error_code error;
+        if (const auto number = numberOfCopy(entry.path().filename().string()); number && entry.is_regular_file(error))
+            copies.emplace_back(*number, entry.path());
+    });
+    std::sort(copies.begin(), copies.end(), std::greater<>());
+    for (std::size_t at = backupsKept; at < copies.size(); ++at) {
+        std::error_code error;
+        std::filesystem::remove(copies[at].second, error);
+        if (error)
+            reporter.problem(fileio::shownPath(copies[at].second),
+                             "an old copy of an edited export could not be removed: " + fileio::reasonText(error));
+        else
+            reporter.notice(fileio::shownPath(copies[at].second),
+                            "was removed, the oldest kept copy of an edited exportlines.txt, to keep the ten newest");
+    }
 }
 
 } // namespace
@@ -376,6 +437,7 @@ std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8
     if (commit.error)
         reporter.problem(fileio::shownPath(copy.target()),
                          "was kept, but its folder could not be flushed to disk: " + fileio::reasonText(commit.error));
+    removeOldCopies(numberOfCopy, reporter);
     return copy.target();
 }
 

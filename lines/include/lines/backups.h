@@ -80,10 +80,18 @@ enum class FolderUse { check, make };
 bool prepareBackupFolder(FolderUse use, fileio::Reporter& reporter,
                          std::string (*notKept)(const std::string& why) = backupNotKept);
 
+// Whether an exportlines.txt holds exactly what lineexport writes for
+// TEAMS.DB as it is now (`teams`), or for one of the whole backups kept (an
+// export made before an import or an undo changed TEAMS.DB), with either
+// line end: an export nobody edited since. No file time decides it.
+bool isUneditedExport(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> teams,
+                      fileio::Reporter& reporter);
+
 // Keeps an exportlines.txt that the operator edited, before an export
 // replaces it, in the folder of backups as exportlines-NNNN-YYYYMMDD-HHMMSS.txt
-// (numbered as the backups of TEAMS.DB are, among its own kind): its name, or
-// nothing with one problem line.
+// (numbered as the backups of TEAMS.DB are, among its own kind; a content is
+// kept once): its name, or nothing with one problem line. Beyond the ten
+// newest copies the oldest are removed, each named in a notice.
 std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8_t> bytes, fileio::Reporter& reporter);
 
 // The newest whole backup that holds exactly `bytes`, if any: keeping them
