@@ -85,6 +85,10 @@ bool exportLines(fileio::Reporter& reporter)
     auto held = lines::loadTeamsForLines(reporter);
     if (!held)
         return false;
+    if (held->stopped.found == leaguedb::StoppedWrite::Found::torn) {
+        leaguedb::reportTornTeams(held->stopped, reporter);
+        return false;
+    }
     if (!writeExportFile(held->teams, reporter))
         return false;
     return lines::putTeamsBack(*held, held->teams, lines::Backup::none, reporter);
@@ -96,6 +100,10 @@ bool showLinesTable(fileio::Reporter& reporter)
     const auto held = lines::loadTeamsForLines(reporter, lines::Locking::none);
     if (!held)
         return false;
+    if (held->stopped.found == leaguedb::StoppedWrite::Found::torn) {
+        leaguedb::reportTornTeams(held->stopped, reporter);
+        return false;
+    }
     lines::writeLinesTable(held->teams, reporter.console());
     return true;
 }

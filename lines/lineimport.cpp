@@ -8,6 +8,7 @@
 #include "lines/backups.h"
 
 #include "fileio/filestream.h"
+#include "fileio/inplacewrite.h"
 #include "fileio/inputfile.h"
 
 #include <cstddef>
@@ -173,6 +174,11 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
     auto held = lines::loadTeamsForLines(reporter, options.dryRun ? lines::Locking::none : lines::Locking::take);
     if (!held)
         return false;
+    // A torn TEAMS.DB is put back first (--undo), never built on.
+    if (held->stopped.found == leaguedb::StoppedWrite::Found::torn) {
+        leaguedb::reportTornTeams(held->stopped, reporter);
+        return false;
+    }
     const auto fields = readImportFile(file, held->teams, options.quiet, reporter);
     if (!fields)
         return false;
@@ -268,6 +274,29 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiff
     return std::nullopt;
 }
 
+// The backup that the record of a torn in-place write names, and its bytes;
+// nothing, with one problem line, where it is gone or damaged.
+std::optional<std::pair<lines::BackupFile, lines::BackupContent>>
+backupOfTheTornWrite(const leaguedb::StoppedWrite& torn, fileio::Reporter& reporter)
+{
+    const std::string named = std::filesystem::path(torn.backup).filename().string();
+    for (const lines::BackupFile& backup : lines::listBackups(reporter)) {
+        if (backup.path.filename().string() != named)
+            continue;
+        lines::BackupContent content = lines::readBackup(backup.path);
+        if (content.damage.empty())
+            return std::pair{backup, std::move(content)};
+        reporter.problem(fileio::shownPath(backup.path),
+                         content.damage + ", so the torn TEAMS.DB cannot be put back to it; nothing was changed "
+                                          "(lineimport --restore NUMBER puts back another)");
+        return std::nullopt;
+    }
+    reporter.problem("TEAMS.DB", "an in-place write of it stopped part way, and " + torn.backup +
+                                     ", which held it as it was before, is not there; nothing was changed (lineimport "
+                                     "--restore NUMBER puts back another)");
+    return std::nullopt;
+}
+
 // The backup that --restore names: its number, or its file name in the
 // folder of backups (no path, no link), and its bytes. Nothing, with one
 // problem line, when there is no such backup or it cannot be read whole.
@@ -326,10 +355,19 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
                                          lines::Accept::lostOrShort);
     if (!held)
         return false;
-    auto chosen =
-        options.restore ? namedBackup(*options.restore, *held, reporter) : newestThatDiffers(held->teams, reporter);
+    // A torn TEAMS.DB: the undo puts back the backup its write's record names
+    // (never the torn file), which is kept aside under no backup's name.
+    const bool torn = held->stopped.found == leaguedb::StoppedWrite::Found::torn;
+    auto chosen = options.restore ? namedBackup(*options.restore, *held, reporter)
+                  : torn          ? backupOfTheTornWrite(held->stopped, reporter)
+                                  : newestThatDiffers(held->teams, reporter);
     if (!chosen)
         return false;
+    if (torn)
+        reporter.notice("TEAMS.DB", "an in-place write of it stopped part way, so some of its teams' lines are new "
+                                    "and others old; it is kept aside, and " +
+                                        fileio::shownPath(chosen->first.path) + " is put back");
+    const lines::Backup keep = torn ? lines::Backup::asideAsTorn : lines::Backup::keep;
     const std::filesystem::path newest = chosen->first.path;
     const leaguedb::FileBuffer current(held->teams.bytes);
     held->teams.bytes.assign(chosen->second.bytes.begin(), chosen->second.bytes.end());
@@ -337,7 +375,7 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     std::ostream& console = reporter.console();
     if (dryRun) {
         lines::PlannedBackup planned;
-        if (!lines::checkWriteBack(*held, current, lines::Backup::keep, reporter, &planned))
+        if (!lines::checkWriteBack(*held, current, keep, reporter, &planned))
             return false;
         console << "Would put back " << fileio::shownPath(newest) << ":\n";
         if (held->missing)
@@ -354,8 +392,12 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
         return true;
     }
     std::filesystem::path keptAs;
-    if (!lines::putTeamsBack(*held, current, lines::Backup::keep, reporter, &keptAs))
+    if (!lines::putTeamsBack(*held, current, keep, reporter, &keptAs))
         return false;
+    // The torn file is kept aside and its backup in place: the record has told all it had to.
+    if (const std::error_code error = torn ? fileio::removeInPlaceRecord("TEAMS.DB") : std::error_code())
+        reporter.problem(fileio::shownPath(fileio::inPlaceRecordOf("TEAMS.DB")),
+                         "could not be removed: " + fileio::reasonText(error));
     console << "Put back " << fileio::shownPath(newest);
     if (!keptAs.empty())
         console << "; the TEAMS.DB it replaced is kept as " << fileio::shownPath(keptAs);
@@ -400,6 +442,8 @@ bool listTheBackups(fileio::Reporter& reporter)
     auto held = lines::loadTeamsForLines(reporter, lines::Locking::none, lines::Accept::lostOrShort);
     if (!held)
         return false;
+    if (held->stopped.found == leaguedb::StoppedWrite::Found::torn)
+        leaguedb::reportTornTeams(held->stopped, reporter);
     std::ostream& console = reporter.console();
     const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
     // A folder read in part (its problem line said so) may hold backups still.

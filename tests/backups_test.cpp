@@ -655,6 +655,116 @@ TEST_F(BackupsTest, TeamsThatAppearsDuringARestoreIsKept)
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
+// TEAMS.DB written in place (it has another hard link) and torn part way,
+// as a power cut leaves it: the record beside it tells every program so.
+// gamesheet, lineexport and an import stop before writing; --undo puts back
+// the backup the record names and keeps the torn file aside, where no later
+// undo goes; a record of a write that never began, or that finished, goes.
+class TornWriteTest : public BackupsTest {
+protected:
+    void SetUp() override
+    {
+        BackupsTest::SetUp();
+        fs::create_hard_link(data("TEAMS.DB"), folder.root() / "TEAMS-elsewhere.DB");
+        // A value changed in every team, so that every slice of TEAMS.DB holds a change.
+        std::string text = exportText;
+        TeamsFile changed = league.teams;
+        for (int team = 0; team < 26; ++team)
+            changed.linesBlockByte(team, 10, 99);
+        std::ostringstream exported;
+        lines::writeLinesText(leaguedb::FileBuffer(changed.bytes()), exported);
+        writeFile(data("importlines.txt"), exported.str());
+        now = std::string(changed.bytes().begin(), changed.bytes().end());
+    }
+
+    // An import killed at `step` of its in-place write.
+    void importKilledAt(const std::string& step)
+    {
+        CaughtRun run(LINEIMPORT_PROGRAM, folder, step);
+        ASSERT_TRUE(run.caught());
+        run.sendSignal(SIGKILL);
+        run.finish();
+        ASSERT_TRUE(fs::exists(data("TEAMS.DB.writing")));
+    }
+
+    std::string now; // TEAMS.DB as the import writes it
+};
+
+TEST_F(TornWriteTest, EveryProgramTellsATornTeamsAndTheUndoPutsItsBackupBack)
+{
+    for (const std::size_t slices : {std::size_t{1}, std::size_t{19}, std::size_t{36}}) {
+        SCOPED_TRACE(slices);
+        fs::remove_all(data("backups"));
+        writeFile(data("TEAMS.DB"), original); // in place: the hard link stays
+        importKilledAt("in-place record written");
+        const std::string backup = backups().back();
+        const std::string torn = now.substr(0, 512 * slices) + original.substr(512 * slices);
+        writeFile(data("TEAMS.DB"), torn);
+        const std::string tornLine = "TEAMS.DB: an in-place write of it stopped part way (a power cut, or the run was "
+                                     "killed), so some of its teams' lines are new and others old; " +
+                                     shown("backups/") + backup +
+                                     " holds it as it was before: run lineimport --undo to put that back; nothing "
+                                     "was written\n";
+        for (const auto& [program, arguments] :
+             std::vector<std::pair<const char*, std::vector<std::string>>>{{GAMESHEET_PROGRAM, {}},
+                                                                           {LINEEXPORT_PROGRAM, {}},
+                                                                           {LINEIMPORT_PROGRAM, {}},
+                                                                           {LINEIMPORT_PROGRAM, {"-n"}}}) {
+            const RunResult result = runWithArguments(program, folder, "1 1\n\n", arguments);
+            EXPECT_EQ(result.exitStatus, 1) << program;
+            EXPECT_NE(result.err.find(tornLine), std::string::npos) << program << ": " << result.err;
+            EXPECT_EQ(teams(), torn);
+        }
+        EXPECT_FALSE(fs::exists(data("gamestats.txt")));
+        EXPECT_FALSE(fs::exists(data("exportlines.txt")));
+
+        RunResult result = undo();
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(teams(), original);
+        EXPECT_EQ(fs::hard_link_count(data("TEAMS.DB")), 2u);
+        EXPECT_FALSE(fs::exists(data("TEAMS.DB.writing")));
+        std::vector<std::string> aside;
+        for (const std::string& name : backups())
+            if (name.rfind("torn-TEAMS-", 0) == 0)
+                aside.push_back(name);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(data("backups") / aside.front()), torn);
+        // No later undo goes back to the torn file.
+        result = undo();
+        EXPECT_NE(teams(), torn);
+    }
+}
+
+TEST_F(TornWriteTest, RecordOfAWriteThatNeverBeganFinishedOrWasWrittenOverGoes)
+{
+    importKilledAt("in-place record written");
+    RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "lineexport: TEAMS.DB: an in-place write of it had stopped before it began, so it is as it "
+                          "was; the record of that write was removed\n");
+    EXPECT_FALSE(fs::exists(data("TEAMS.DB.writing")));
+
+    importKilledAt("written in place");
+    EXPECT_EQ(teams(), now);
+    result = runProgram(GAMESHEET_PROGRAM, folder, "1 1\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(fs::exists(data("TEAMS.DB.writing")));
+
+    writeFile(data("TEAMS.DB"), original);
+    importKilledAt("in-place record written");
+    writeFile(data("TEAMS.DB"), teamsWith(42)); // the game wrote it since
+    result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("lineexport: TEAMS.DB: was written by another program since an in-place write of it "
+                               "stopped, so nothing is put back; the record of that write was removed",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_EQ(teams(), teamsWith(42));
+    EXPECT_FALSE(fs::exists(data("TEAMS.DB.writing")));
+}
+
 // The folder of backups on a full disk: the preview refuses as the run does,
 // with the same line, instead of promising what the run cannot do.
 TEST_F(BackupsTest, PreviewOnAFullBackupsDiskIsRefusedLikeTheRun)

@@ -345,10 +345,15 @@ std::error_code moveAsNew(const std::filesystem::path& from, const std::filesyst
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return lastError();
     // A file system without the flag: a link that fails where the name is
-    // taken, then the old name removed.
+    // taken, then the old name removed, the folder flushed between the two so
+    // that a power cut never keeps the removal and loses the link.
     errno = 0;
     if (::link(from.c_str(), to.c_str()) != 0)
         return lastError();
+    const std::filesystem::path folder = to.parent_path();
+    if (const std::error_code flushed = syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+        flushed && flushed != std::errc::invalid_argument)
+        return flushed;
     errno = 0;
     if (::unlink(from.c_str()) != 0)
         return lastError();

@@ -3,6 +3,7 @@
 #include "gamesheet/boxscore.h"
 #include "gamesheet/eventsummary.h"
 #include "fileio/teststep.h"
+#include "leaguedb/teamswrite.h"
 #include "fileio/textoutput.h"
 
 #include <iostream>
@@ -71,6 +72,12 @@ bool askGameIdAndRound(GameSheetRun& run, std::istream& input)
 int runGameSheet(std::istream& input)
 {
     fileio::Reporter reporter("gamesheet", std::cout, std::cerr);
+    // A TEAMS.DB torn by an in-place write that stopped part way gives no report.
+    const leaguedb::StoppedWrite stopped = leaguedb::settleStoppedWriteOfTeams(reporter, leaguedb::Settle::act, false);
+    if (stopped.found == leaguedb::StoppedWrite::Found::torn)
+        leaguedb::reportTornTeams(stopped, reporter);
+    if (stopped.found != leaguedb::StoppedWrite::Found::nothing)
+        return 1;
     auto loaded = loadGameFiles(reporter);
     if (!loaded)
         return 1;

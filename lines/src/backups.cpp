@@ -161,6 +161,15 @@ std::filesystem::path backupName(long long number, std::time_t now)
     return backupFolder / (std::string(backupPrefix) + digits + "-" + stamp + std::string(backupSuffix));
 }
 
+std::filesystem::path tornTeamsName(std::time_t now, int attempt)
+{
+    const std::tm local = fileio::localTime(now);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return backupFolder /
+           ("torn-TEAMS-" + std::string(stamp) + (attempt > 0 ? "-" + std::to_string(attempt + 1) : "") + ".DB");
+}
+
 std::optional<long long> nextBackupNumber(fileio::Reporter& reporter)
 {
     long long highest = 0;

@@ -1,5 +1,6 @@
 #include "lines/linesprogram.h"
 
+#include "fileio/inplacewrite.h"
 #include "fileio/inputfile.h"
 #include "fileio/replacement.h"
 #include "fileio/textoutput.h"
@@ -157,7 +158,12 @@ struct KeptBackup {
     std::filesystem::path reused;
     long long number = 1;
     std::time_t now = 0;
+    bool torn = false; // a torn TEAMS.DB kept aside, under no backup's name
     std::filesystem::path kept; // its name once kept
+    std::filesystem::path nameFor(int attempt) const
+    {
+        return torn ? tornTeamsName(now, attempt) : backupName(number + attempt, now);
+    }
 };
 
 // Prepares the backup of the loaded TEAMS.DB: its number, and the one that
@@ -166,18 +172,20 @@ struct KeptBackup {
 // cannot be kept.
 bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, bool on, fileio::Reporter& reporter)
 {
-    const auto number = nextBackupNumber(reporter);
-    if (!number)
-        return false;
-    backup.number = *number;
     backup.now = std::time(nullptr);
-    if (const auto same = backupHolding(asLoaded.bytes, reporter)) {
-        backup.reused = *same;
-        return true;
+    if (!backup.torn) {
+        const auto number = nextBackupNumber(reporter);
+        if (!number)
+            return false;
+        backup.number = *number;
+        if (const auto same = backupHolding(asLoaded.bytes, reporter)) {
+            backup.reused = *same;
+            return true;
+        }
     }
     if (!on)
         return true;
-    fileio::FileReplacement& file = backup.written.emplace(backupName(backup.number, backup.now));
+    fileio::FileReplacement& file = backup.written.emplace(backup.nameFor(0));
     std::error_code error = file.create(fileio::ContentMode::binary);
     if (!error)
         error = file.write(asLoaded.bytes);
@@ -193,7 +201,7 @@ bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, boo
 // Gives the backup its place: a new one its name, a reused one its new name.
 bool commitBackup(KeptBackup& backup, fileio::Reporter& reporter)
 {
-    const auto nameFor = [&backup](int attempt) { return backupName(backup.number + attempt, backup.now); };
+    const auto nameFor = [&backup](int attempt) { return backup.nameFor(attempt); };
     fileio::Renamed kept;
     if (backup.written) {
         const fileio::Commit commit = backup.written->commitAsNew(nameFor);
@@ -212,25 +220,53 @@ bool commitBackup(KeptBackup& backup, fileio::Reporter& reporter)
     return true;
 }
 
+// Writes TEAMS.DB in place, its record beside it first (fileio/inplacewrite.h)
+// where the content changes, so that a power cut part way is caught by the
+// next run: the record names the backup that holds TEAMS.DB as it was.
+bool writeTeamsInPlace(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, const KeptBackup* backup,
+                       fileio::Reporter& reporter)
+{
+    const bool changes = held.teams.bytes != asLoaded.bytes;
+    const std::string keptIn = backup ? fileio::shownPath(backup->kept) : std::string();
+    if (changes) {
+        if (const std::error_code error =
+                fileio::recordInPlaceWrite(teamsName, keptIn, asLoaded.bytes, held.teams.bytes)) {
+            reporter.problem(teamsName, "the record of its in-place write could not be written, so nothing was "
+                                        "changed: " +
+                                            fileio::reasonText(error));
+            return false;
+        }
+        fileio::stopAtStep("in-place record written");
+    }
+    if (const std::error_code error = fileio::writeInPlace(teamsName, held.teams.bytes)) {
+        reporter.problem(teamsName, "could not be written in place" +
+                                        (backup ? "; " + keptIn + " holds it as it was: " : std::string(": ")) +
+                                        fileio::reasonText(error));
+        return false;
+    }
+    fileio::stopAtStep("written in place");
+    if (!changes)
+        return true;
+    if (const std::error_code error = fileio::removeInPlaceRecord(teamsName)) {
+        reporter.problem(fileio::shownPath(fileio::inPlaceRecordOf(teamsName)),
+                         "TEAMS.DB was written in place, but the record of that write could not be removed: " +
+                             fileio::reasonText(error));
+        return false;
+    }
+    return true;
+}
+
 // Puts the new content in TEAMS.DB's place; the backup, if any, takes its
 // place first.
-bool commitWriteBack(const HeldTeams& held, Way way, fileio::FileReplacement& replacement, KeptBackup* backup,
-                     fileio::Reporter& reporter)
+bool commitWriteBack(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way way,
+                     fileio::FileReplacement& replacement, KeptBackup* backup, fileio::Reporter& reporter)
 {
     if (backup && !commitBackup(*backup, reporter))
         return false;
     if (backup)
         fileio::stopAtStep("backup kept");
-    if (way == Way::inPlace) {
-        if (const std::error_code error = fileio::writeInPlace(teamsName, held.teams.bytes)) {
-            reporter.problem(teamsName, "could not be written in place" +
-                                            (backup ? "; " + fileio::shownPath(backup->kept) + " holds it as it was: "
-                                                    : std::string(": ")) +
-                                            fileio::reasonText(error));
-            return false;
-        }
-        return true;
-    }
+    if (way == Way::inPlace)
+        return writeTeamsInPlace(held, asLoaded, backup, reporter);
     const fileio::Commit commit = replacement.commit();
     if (!commit.replaced) {
         reporter.problem(teamsName, fileio::isInUse(commit.error)
@@ -282,6 +318,12 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
                                     "again; nothing was changed");
         return std::nullopt;
     }
+    // A write of another run that stopped part way is judged under the lock, before anything is read.
+    held.stopped = leaguedb::settleStoppedWriteOfTeams(
+        reporter, locking == Locking::take ? leaguedb::Settle::act : leaguedb::Settle::look,
+        locked == fileio::FileLock::Outcome::locked);
+    if (held.stopped.found == leaguedb::StoppedWrite::Found::unknown)
+        return std::nullopt;
     auto teams = leaguedb::readWholeFile(teamsName, "Could not open TEAMS.DB for reading",
                                          "TEAMS.DB opened successfully for reading", reporter);
     if (!teams)
@@ -474,13 +516,14 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
         return checkRoom(held, asLoaded, Way::replace, false, reporter);
     }
     // An import that changes no byte keeps no backup.
-    const bool keepsBackup = backup == Backup::keep && held.teams.bytes != asLoaded.bytes;
+    const bool keepsBackup = backup != Backup::none && held.teams.bytes != asLoaded.bytes;
     if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter)) {
         held.lock.release();
         return false;
     }
     if (on) {
         fileio::removeLeftovers(teamsName);
+        fileio::removeLeftovers(fileio::inPlaceRecordOf(teamsName));
         if (keepsBackup)
             fileio::removeLeftoversIn(backupFolder,
                                       [](const std::filesystem::path& target) { return isBackupName(target); });
@@ -495,6 +538,7 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
         written = prepareBackupFolder(on ? FolderUse::make : FolderUse::check, reporter);
         if (written) {
             backupFile.emplace();
+            backupFile->torn = backup == Backup::asideAsTorn;
             written = prepareBackup(asLoaded, *backupFile, on, reporter);
         }
         if (on)
@@ -507,19 +551,19 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
         written = false;
     if (!on) {
         if (written && planned && backupFile)
-            *planned = {backupName(backupFile->number, backupFile->now), backupFile->reused};
+            *planned = {backupFile->nameFor(0), backupFile->reused};
         return written;
     }
     held.lock.releaseBeforeReplace();
     if (written)
-        written = commitWriteBack(held, *way, replacement, backupFile ? &*backupFile : nullptr, reporter);
+        written = commitWriteBack(held, asLoaded, *way, replacement, backupFile ? &*backupFile : nullptr, reporter);
     held.lock.release();
     if (written && keepsBackup && planned)
         *planned = {backupFile->kept, backupFile->reused};
     // Every write-back that keeps backups trims them to the newest ten, one
     // that kept none too: what an interrupted run left beyond them goes now.
-    if (written && backup == Backup::keep)
-        removeOldBackups(keepsBackup ? backupFile->kept : std::filesystem::path(), reporter);
+    if (written && backup != Backup::none)
+        removeOldBackups(keepsBackup && !backupFile->torn ? backupFile->kept : std::filesystem::path(), reporter);
     return written;
 }
 

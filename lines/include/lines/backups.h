@@ -51,6 +51,11 @@ std::vector<BackupFile> listBackups(fileio::Reporter& reporter);
 // The name of the backup numbered `number`, made at `now`.
 std::filesystem::path backupName(long long number, std::time_t now);
 
+// Where a torn TEAMS.DB that a way back replaced is kept aside (at `now`, the
+// `attempt`-th name tried): "torn-TEAMS-YYYYMMDD-HHMMSS[-N].DB", no backup's
+// name, so never counted, put back or removed.
+std::filesystem::path tornTeamsName(std::time_t now, int attempt);
+
 // The number a new backup takes: one higher than that of any name of the
 // numbered form in the folder, whatever stands there. Nothing, with one
 // problem line, when the folder cannot be read whole.

@@ -7,6 +7,7 @@
 #include "fileio/filelock.h"
 #include "fileio/reporter.h"
 #include "leaguedb/filebuffer.h"
+#include "leaguedb/teamswrite.h"
 
 #include <filesystem>
 #include <istream>
@@ -23,6 +24,9 @@ struct HeldTeams {
     fileio::FileLock lock;
     fileio::FileIdentity loaded;
     bool missing = false; // no TEAMS.DB stood there (a restore then makes it anew)
+    // An in-place write of TEAMS.DB that stopped part way, as the load found
+    // it: a torn TEAMS.DB is written over by the way back alone.
+    leaguedb::StoppedWrite stopped;
 };
 
 // Takes the lock on TEAMS.DB, waiting a few seconds for another lines program
@@ -39,8 +43,10 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
                                            Accept accept = Accept::whole);
 
 // Whether the write-back first keeps the TEAMS.DB it replaces in the folder
-// of backups (lines/backups.h): only when it changes at least one byte.
-enum class Backup { none, keep };
+// of backups (lines/backups.h): only when it changes at least one byte; a
+// torn TEAMS.DB that a way back replaces is kept aside instead, under a name
+// that is no backup's, so that no undo ever goes back to it.
+enum class Backup { none, keep, asideAsTorn };
 
 // Puts `held.teams` back into TEAMS.DB whole, with its status line, and lets
 // the lock go. `asLoaded` is TEAMS.DB as it was loaded: with Backup::keep it
