@@ -1024,6 +1024,20 @@ INSTANTIATE_TEST_SUITE_P(
               exportShape,
               "",
               {}},
+        // Text typed over the first value leaves the first line 8-bit text.
+        Shape{"FirstAbbreviationLikeAUtf16ByteOrderMarkBeforeTypedText",
+              [] {
+                  return sampleTeams().abbreviation(0, "\xFF\xFE"
+                                                       "A");
+              },
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  typed.at(0).at(1) = "x1";
+                  return calcSave(sheetOf(typed), ';');
+              },
+              "",
+              {"line 1, team \xFF\xFE"
+               "A, value 1: \"x1\" holds no number; 0 is stored"}},
         Shape{"FirstAbbreviationLikeAUtf8ByteOrderMark",
               [] { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); },
               [](const Rows& rows) { return "\xEF\xBB\xBF" + calcSave(sheetOf(rows), ','); },

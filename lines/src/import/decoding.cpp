@@ -19,17 +19,22 @@ constexpr std::size_t shortestJudgedLine = 4;
 
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-// The file starts with team 1's abbreviation followed by a separator and
-// then, past blanks, line ends, empty cells and quotes, a digit: its values,
-// as an export or a spreadsheet's save starts.
+// The file starts with team 1's abbreviation followed by a separator, and
+// the first line with content past it, blanks, line ends, empty cells and
+// quotes passed over, is 8-bit text: no NUL byte, as UTF-16 writes beside
+// every Latin letter. An export or a spreadsheet's save starts so, whatever
+// was typed into its first cells.
 bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
 {
     const std::string& first = teams.front();
     if (first.empty() || !startsWith(bytes, first) || bytes.size() <= first.size() ||
         separators.find(bytes[first.size()]) == std::string_view::npos)
         return false;
-    const std::size_t next = bytes.find_first_not_of(":,;\t \r\n\f\v\"", first.size() + 1);
-    return next != std::string_view::npos && bytes[next] >= '0' && bytes[next] <= '9';
+    const std::size_t content = bytes.find_first_not_of(":,;\t \r\n\f\v\"", first.size() + 1);
+    if (content == std::string_view::npos)
+        return true;
+    const std::string_view line = bytes.substr(content, bytes.find('\n', content) - content);
+    return line.find('\0') == std::string_view::npos;
 }
 
 // A line of UTF-16 text in Latin letters and digits: every other byte NUL,
