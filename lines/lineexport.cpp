@@ -52,7 +52,7 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (lines::isUneditedExport(bytes, teams.bytes, reporter))
         return true;
-    const auto kept = lines::keepEditedExport(bytes, reporter);
+    const auto kept = lines::keepEditedExport(bytes, "exportlines.txt", reporter);
     if (!kept)
         return false;
     reporter.notice("exportlines.txt", "was edited after the last export; it is kept as " + fileio::shownPath(*kept) +

@@ -4,6 +4,7 @@
 
 #include "cli/programguard.h"
 #include "fileio/filestream.h"
+#include "fileio/replacement.h"
 #include "sampleleague/sampleleague.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ Options:
                sample league's own four database files are replaced; nothing
                else is touched)
   -h, --help   show this text and end
+  --version    show the program's version and end
 )";
 
 constexpr std::size_t mostExtraEvents = 10'000'000;
@@ -69,13 +71,25 @@ bool isToolsFile(const std::string& name)
     return std::find(own.begin(), own.end(), name) != own.end();
 }
 
+// A temporary file of the write of one of the database files, left by a run
+// that was ended outright: the sample league's own, swept before it writes.
+bool isLeftoverOfDatabase(const std::filesystem::path& path)
+{
+    const auto target = fileio::targetOfTemporary(path);
+    return target &&
+           std::find(databaseFiles.begin(), databaseFiles.end(), target->filename().string()) != databaseFiles.end();
+}
+
 // True when the database file at `path` is one that a sample league wrote: a
-// regular file (links followed) that carries the mark.
+// regular file (links followed) that carries the mark. An empty one holds
+// nothing to lose (an earlier version's write that a full disk stopped).
 bool isSampleDatabase(const std::filesystem::path& path, std::string_view name)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return false;
+    if (std::filesystem::file_size(path, error) == 0 && !error)
+        return true;
     std::ifstream file(path, std::ios::binary);
     std::string head(sampleleague::sampleMarkEnd(name), '\0');
     file.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -95,7 +109,7 @@ std::optional<std::string> refusalOf(const std::filesystem::path& folder, bool f
             if (!isSampleDatabase(entry.path(), name))
                 return "holds a " + name + " that no sample league wrote, a league's own; nothing was written. " +
                        "sampleleague never writes over a league: name an empty or new folder";
-        } else if (!force && !isToolsFile(name)) {
+        } else if (!force && !isToolsFile(name) && !isLeftoverOfDatabase(entry.path())) {
             return "holds files of its own (" + name +
                    "); nothing was written. Name an empty or new folder, or give --force";
         }
@@ -120,9 +134,58 @@ std::optional<std::size_t> eventCount(const std::string& text)
     return count <= mostExtraEvents ? std::optional<std::size_t>(count) : std::nullopt;
 }
 
-} // namespace
+// Makes the folder where it is missing, its own name flushed to disk with the
+// folder that holds it; false with one line when it cannot be made.
+bool makeFolder(const std::filesystem::path& folder, const std::string& shown)
+{
+    std::error_code error;
+    if (std::filesystem::create_directories(folder, error)) {
+        const std::filesystem::path parent = std::filesystem::absolute(folder, error).parent_path();
+        if (!error)
+            error = fileio::flushFolder(parent);
+    }
+    if (error)
+        std::cerr << "sampleleague: " << shown << ": cannot be made: " << fileio::reasonText(error) << '\n';
+    return !error;
+}
 
-LEAGUE_PROGRAM_MAIN
+// Writes the league's four database files, each whole or not at all, so that
+// a run that fails (a full disk) or is ended leaves only whole files carrying
+// the sample mark, which the next run replaces.
+enum class Written { whole, wholeButNotFlushed, notComplete };
+Written writeLeague(const sampleleague::League& league, const std::filesystem::path& folder)
+{
+    const std::array<std::pair<std::string_view, const sampleleague::Bytes*>, databaseFiles.size()> files{{
+        {databaseFiles[0], &league.teams.bytes()},
+        {databaseFiles[1], &league.keys.bytes()},
+        {databaseFiles[2], &league.game.bytes()},
+        {databaseFiles[3], &league.events.bytes()},
+    }};
+    fileio::removeLeftoversIn(folder, [](const std::filesystem::path& target) {
+        return std::find(databaseFiles.begin(), databaseFiles.end(), target.filename().string()) != databaseFiles.end();
+    });
+    Written outcome = Written::whole;
+    for (const auto& [name, bytes] : files) {
+        const std::filesystem::path path = folder / name;
+        const fileio::WholeFileWritten written = fileio::writeWholeFile(path, *bytes);
+        if (!written.written) {
+            std::cerr << "sampleleague: " << fileio::shownPath(path)
+                      << ": cannot be written, so the sample league is not complete: "
+                      << fileio::reasonText(written.error)
+                      << ". No part of it is left there; run sampleleague on the folder again once that is mended\n";
+            return Written::notComplete;
+        }
+        if (written.error) {
+            std::cerr << "sampleleague: " << fileio::shownPath(path)
+                      << ": was written, but its folder could not be flushed to disk: "
+                      << fileio::reasonText(written.error) << '\n';
+            outcome = Written::wholeButNotFlushed;
+        }
+    }
+    return outcome;
+}
+
+int runSampleLeague(const std::vector<cli::Argument>& arguments)
 {
     // Started by a double-click or with a folder dropped on it, in a window
     // of its own: nothing is written (a dropped game folder is the league).
@@ -136,10 +199,14 @@ LEAGUE_PROGRAM_MAIN
     }
     bool force = false;
     std::vector<cli::Argument> words;
-    for (const cli::Argument& argument : cli::argumentsOf(argumentCount, argumentValues)) {
+    for (const cli::Argument& argument : arguments) {
         const std::string text = cli::argumentText(argument);
         if (text == "-h" || text == "--help") {
             std::cout << usage;
+            return 0;
+        }
+        if (text == "--version") {
+            std::cout << "sampleleague " << cli::programsVersion() << '\n';
             return 0;
         }
         if (text == "--force")
@@ -173,19 +240,20 @@ LEAGUE_PROGRAM_MAIN
         std::cerr << "sampleleague: " << shown << ": " << *refusal << '\n';
         return 1;
     }
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::cerr << "sampleleague: " << shown << ": cannot be made: " << fileio::reasonText(error) << '\n';
+    if (!makeFolder(folder, shown))
         return 1;
-    }
-    try {
-        sampleleague::sampleLeague(extraEvents).writeTo(folder);
-    } catch (const std::exception& failure) {
-        std::cerr << "sampleleague: " << shown << ": the league could not be written: " << failure.what() << '\n';
-        return 1;
-    }
-    std::cout << "Sample league written to " << shown << ": "
-              << sampleleague::sampleCityName(sampleleague::sampleHomeTeam) << " at home to "
-              << sampleleague::sampleCityName(sampleleague::sampleVisitorTeam) << "\n";
-    return 0;
+    const Written written = writeLeague(sampleleague::sampleLeague(extraEvents), folder);
+    if (written != Written::notComplete)
+        std::cout << "Sample league written to " << shown << ": "
+                  << sampleleague::sampleCityName(sampleleague::sampleHomeTeam) << " at home to "
+                  << sampleleague::sampleCityName(sampleleague::sampleVisitorTeam) << "\n";
+    return written == Written::whole ? 0 : 1;
+}
+
+} // namespace
+
+LEAGUE_PROGRAM_MAIN
+{
+    const std::vector<cli::Argument> arguments = cli::argumentsOf(argumentCount, argumentValues);
+    return cli::runGuarded("sampleleague", [&arguments] { return runSampleLeague(arguments); });
 }

@@ -77,6 +77,8 @@ TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
         SCOPED_TRACE(c.name);
         fs::remove_all(data("backups"));
         writeFile(data("exportlines.txt"), c.content);
+        fs::permissions(data("exportlines.txt"), fs::perms::owner_read | fs::perms::owner_write |
+                                                     fs::perms::group_read | fs::perms::others_read);
         age("exportlines.txt", c.secondsAfterTeams);
         const std::string before = readFile(data("exportlines.txt"));
         const RunResult result = runProgram(LINEEXPORT_PROGRAM, folder, "\n");
@@ -92,6 +94,11 @@ TEST_F(HintsTest, EditedExportIsKeptBeforeTheNextExport)
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].rfind("exportlines-0001-", 0), 0u) << kept[0];
         EXPECT_EQ(readFile(data("backups") / kept[0]), before) << "kept byte for byte";
+#ifndef _WIN32
+        EXPECT_EQ(fs::status(data("backups") / kept[0]).permissions(),
+                  fs::status(data("exportlines.txt")).permissions())
+            << "the copy keeps the access of the export it keeps";
+#endif
         EXPECT_EQ(result.err, "lineexport: exportlines.txt: was edited after the last export; it is kept as " +
                                   shown("backups/") + kept[0] +
                                   ", and the new export replaces it (to import lines, edit importlines.txt, the file "

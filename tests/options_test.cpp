@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -572,6 +573,7 @@ TEST(SampleLeagueProgram, AnswersRefusesAndWrites)
     const std::string seeHelp = "; see 'sampleleague --help'\n";
     for (const Case& c :
          {Case{{"--help"}, "Usage: sampleleague", "", 0},
+          Case{{"--version"}, "sampleleague " + std::string(cli::programsVersion()) + "\n", "", 0},
           Case{{}, "", "sampleleague: the folder to write is missing" + seeHelp, 2},
           Case{{"x", "-1"}, "", "sampleleague: unknown option '-1'" + seeHelp, 2},
           Case{{"x", "many"},
@@ -608,6 +610,79 @@ TEST(SampleLeagueProgram, AnswersRefusesAndWrites)
     writeFile(folder.data() / "gamestats.txt", "a box score");
     result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", {".", "5"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
+    // An empty database file holds nothing to lose: what a full disk left of an earlier write.
+    writeFile(folder.data() / "GSUMMARY.DB", "");
+    result = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", {"."});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(fs::file_size(folder.data() / "GSUMMARY.DB"), sampleLeague().events.bytes().size());
+}
+
+// A disk that fills (or a file size limit) stops the sample league part way:
+// each of its files is whole or not there, the line gives the system's
+// reason, and the next run writes the same folder whole. A console that
+// cannot be written is a failure too.
+TEST(SampleLeagueProgram, FullDeviceLeavesWholeFilesOrNone)
+{
+    SKIP_ON_WINDOWS("no full device and no file size limit to hand");
+#ifndef _WIN32
+    TempFolder console;
+    const RunResult toFull =
+        runProgram(SAMPLELEAGUE_PROGRAM, console, "", "", "sh -c 'exec \"$0\" \"$@\" > /dev/full'", {"league"});
+    EXPECT_EQ(toFull.err, "sampleleague: standard output: the console could not be written: " +
+                              reason(std::errc::no_space_on_device) + "\n");
+    EXPECT_EQ(toFull.exitStatus, 1);
+    const League sample = sampleLeague(3000);
+    const std::map<std::string, const Bytes*> written{{"TEAMS.DB", &sample.teams.bytes()},
+                                                      {"KEY.DB", &sample.keys.bytes()},
+                                                      {"GAME.SAV", &sample.game.bytes()},
+                                                      {"GSUMMARY.DB", &sample.events.bytes()}};
+    const auto expectWholeOrNone = [&](const fs::path& disk) {
+        for (const auto& entry : fs::directory_iterator(disk)) {
+            const std::string name = entry.path().filename().string();
+            ASSERT_TRUE(written.count(name)) << name << " is no file of the league";
+            EXPECT_EQ(readFile(entry.path()), std::string(written.at(name)->begin(), written.at(name)->end())) << name;
+        }
+    };
+    struct Device {
+        const char* name;
+        std::string shellSetup;
+        std::string reason;
+        bool mounted;
+    };
+    for (const Device& device : {Device{"a file size limit", "ulimit -f 30", reason(std::errc::file_too_large), false},
+                                 Device{"a full disk", "", reason(std::errc::no_space_on_device), true}}) {
+        SCOPED_TRACE(device.name);
+        TempFolder folder;
+        const fs::path disk = folder.data() / "disk";
+        fs::create_directory(disk);
+        if (device.mounted) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "making a small disk (tmpfs) needs root";
+            if (std::system(("mount -t tmpfs -o size=48k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
+                GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
+        const RunResult failed = runProgram(SAMPLELEAGUE_PROGRAM, folder, "", device.shellSetup, "", {"disk", "3000"});
+        EXPECT_EQ(failed.exitStatus, 1);
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(failed.err.rfind("sampleleague: disk/", 0), 0u) << failed.err;
+        EXPECT_NE(failed.err.find(": cannot be written, so the sample league is not complete: " + device.reason +
+                                  ". No part of it is left there; run sampleleague on the folder again once that is "
+                                  "mended\n"),
+                  std::string::npos)
+            << failed.err;
+        expectWholeOrNone(disk);
+        if (device.mounted)
+            std::system(("mount -o remount,size=1m '" + disk.string() + "'").c_str());
+        const RunResult again = runWithArguments(SAMPLELEAGUE_PROGRAM, folder, "", {"disk", "3000"});
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(again.exitStatus, 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 4);
+        expectWholeOrNone(disk);
+        if (device.mounted)
+            std::system(("umount '" + disk.string() + "'").c_str());
+    }
+
+#endif
 }
 
 // A folder that holds a league's own database file, whichever, is never

@@ -17,6 +17,8 @@
 
 namespace cli {
 
+std::string_view programsVersion() { return LEAGUE_VERSION; }
+
 int runGuarded(std::string_view program, const std::function<int()>& steps)
 {
     fileio::ignoreWriteSignals();
@@ -111,7 +113,7 @@ std::optional<int> answerOptions(const ProgramDescription& program, ParsedOption
         return 0;
     }
     if (parsed.options.version) {
-        std::cout << program.name << ' ' << LEAGUE_VERSION << std::endl;
+        std::cout << program.name << ' ' << programsVersion() << std::endl;
         return 0;
     }
     for (const std::filesystem::path& folder : parsed.options.folders)

@@ -85,19 +85,9 @@ std::error_code recordInPlaceWrite(const std::filesystem::path& name, std::strin
     writeContent(text, "new", contentOf(now));
     const std::string bytes = text.str();
     // The record stands beside the name: a link's target is not followed.
-    FileReplacement record(inPlaceRecordOf(name));
-    std::error_code error = record.create(ContentMode::binary);
-    if (!error)
-        error = record.write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    if (!error)
-        error = record.flush();
-    if (!error) {
-        const Commit commit = record.commit();
-        error = commit.replaced ? commit.error
-                : commit.error  ? commit.error
-                                : std::make_error_code(std::errc::io_error);
-    }
-    return error;
+    return writeWholeFile(inPlaceRecordOf(name),
+                          std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+        .error;
 }
 
 std::error_code removeInPlaceRecord(const std::filesystem::path& name)

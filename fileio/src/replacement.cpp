@@ -33,6 +33,10 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target, std:
     return name;
 }
 
+std::error_code errorOf(int number) { return std::error_code(number != 0 ? number : EIO, std::generic_category()); }
+
+} // namespace
+
 // The target whose temporary file `candidate` would be: its name less
 // ".tmp-" and 8 hex digits; nothing for a name of another pattern.
 std::optional<std::filesystem::path> targetOfTemporary(const std::filesystem::path& candidate)
@@ -44,10 +48,6 @@ std::optional<std::filesystem::path> targetOfTemporary(const std::filesystem::pa
         return std::nullopt;
     return candidate.parent_path() / name.substr(0, name.size() - suffix);
 }
-
-std::error_code errorOf(int number) { return std::error_code(number != 0 ? number : EIO, std::generic_category()); }
-
-} // namespace
 
 std::filesystem::path finalTarget(const std::filesystem::path& name)
 {
@@ -156,6 +156,36 @@ Commit FileReplacement::commit()
     temporary_.clear();
     result.replaced = true;
     result.error = platform::syncFolder(target_.parent_path());
+    return result;
+}
+
+WholeFileWritten writeWholeFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
+                                const WholeFile& how)
+{
+    WholeFileWritten result;
+    FileReplacement replacement(name);
+    const auto failedAt = [&](WriteStep step, std::error_code error) {
+        result.step = step;
+        result.error = error;
+        return result;
+    };
+    if (const std::error_code error = replacement.create(how.mode))
+        return failedAt(WriteStep::create, error);
+    if (const std::error_code error = replacement.write(bytes))
+        return failedAt(WriteStep::write, error);
+    const AccessKept access = replacement.keepAccessOf(how.accessOf.empty() ? name : how.accessOf);
+    if (access.error)
+        return failedAt(WriteStep::keepAccess, access.error);
+    result.ownerAndGroupKept = access.ownerAndGroupKept;
+    if (const std::error_code error = replacement.flush())
+        return failedAt(WriteStep::flush, error);
+    const Commit commit = how.newName ? replacement.commitAsNew(how.newName) : replacement.commit();
+    if (!commit.replaced)
+        return failedAt(WriteStep::commit, commit.error ? commit.error : std::make_error_code(std::errc::io_error));
+    result.written = true;
+    result.name = replacement.target();
+    if (commit.error)
+        return failedAt(WriteStep::flushFolder, commit.error);
     return result;
 }
 

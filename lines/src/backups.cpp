@@ -381,7 +381,8 @@ template <class NumberOf> void removeOldCopies(const NumberOf& numberOfCopy, fil
 
 } // namespace
 
-std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8_t> bytes, fileio::Reporter& reporter)
+std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8_t> bytes,
+                                                      const std::filesystem::path& original, fileio::Reporter& reporter)
 {
     if (!prepareBackupFolder(FolderUse::make, reporter, editedExportNotKept))
         return std::nullopt;
@@ -427,27 +428,17 @@ std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8
                (std::string(prefix) +
                 name.substr(backupPrefix.size(), name.size() - backupPrefix.size() - backupSuffix.size()) + ".txt");
     };
-    fileio::FileReplacement copy(nameFor(0));
-    std::error_code error = copy.create(fileio::ContentMode::binary);
-    if (!error)
-        error = copy.write(bytes);
-    if (!error)
-        error = copy.flush();
-    fileio::Commit commit;
-    if (!error) {
-        commit = copy.commitAsNew(nameFor);
-        if (!commit.replaced)
-            error = commit.error;
-    }
-    if (error) {
-        reporter.problem(backupFolder.string(), editedExportNotKept(fileio::reasonText(error)));
+    const fileio::WholeFileWritten copy =
+        fileio::writeWholeFile(nameFor(0), bytes, {.accessOf = original, .newName = nameFor});
+    if (!copy.written) {
+        reporter.problem(backupFolder.string(), editedExportNotKept(fileio::reasonText(copy.error)));
         return std::nullopt;
     }
-    if (commit.error)
-        reporter.problem(fileio::shownPath(copy.target()),
-                         "was kept, but its folder could not be flushed to disk: " + fileio::reasonText(commit.error));
+    if (copy.error)
+        reporter.problem(fileio::shownPath(copy.name),
+                         "was kept, but its folder could not be flushed to disk: " + fileio::reasonText(copy.error));
     removeOldCopies(numberOfCopy, reporter);
-    return copy.target();
+    return copy.name;
 }
 
 } // namespace lines

@@ -117,8 +117,8 @@ inline std::string notInDataFolder(const std::string& program, const std::string
 // The one file missing in a folder that holds the league's others.
 inline std::string missingInDataFolder(const std::string& program, const std::string& file)
 {
-    return program + ": " + file + ": not found in the data folder {folder}, which holds the league's other files: " +
-           notFoundReason() + "\n";
+    return program + ": " + file +
+           ": not found in the data folder {folder}, which holds the league's other files: " + notFoundReason() + "\n";
 }
 // Another file missing in a folder that holds none of the league's.
 inline std::string notFoundEither(const std::string& program, const std::string& file)

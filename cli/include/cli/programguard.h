@@ -19,6 +19,9 @@ namespace cli {
 // exit status 1. Returns the exit status.
 int runGuarded(std::string_view program, const std::function<int()>& steps);
 
+// The programs' version, as --version shows it after the program's name.
+std::string_view programsVersion();
+
 // What a program tells about itself.
 struct ProgramDescription {
     std::string_view name;

@@ -126,6 +126,28 @@ private:
     std::FILE* stream_ = nullptr;
 };
 
+// A file's whole content, held in memory, written in one call through the
+// calling sequence above: created beside the file it replaces, written, given
+// the access of `accessOf` (of the file it replaces when that is empty, so
+// that a new file gets the mode any new file gets), flushed, and committed in
+// place of `name`, or, where `newName` is given, under the first of its names
+// that nothing takes. Whatever fails, nothing of the new content is left.
+enum class WriteStep { create, write, keepAccess, flush, commit, flushFolder };
+struct WholeFile {
+    ContentMode mode = ContentMode::binary;
+    std::filesystem::path accessOf;
+    std::function<std::filesystem::path(int attempt)> newName;
+};
+struct WholeFileWritten {
+    bool written = false; // the file holds the new content
+    WriteStep step = WriteStep::create; // the step that failed, where `error` is set
+    std::error_code error; // once written, only the folder's flush can have failed
+    std::filesystem::path name; // the name written: the final target, or the new name taken
+    bool ownerAndGroupKept = true;
+};
+WholeFileWritten writeWholeFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
+                                const WholeFile& how = {});
+
 // Gives the file `from` the first of the names nameFor(0), nameFor(1)...
 // that nothing takes, in a rename that never replaces a file, and flushes its
 // folder; the name it took, or why it took none.
@@ -183,6 +205,10 @@ bool canKeepOwnerAndGroup(const std::filesystem::path& name);
 // True for an error that says another program holds the file open and will
 // not share it (only on Windows).
 bool isInUse(const std::error_code& error);
+
+// The target whose temporary file `candidate` would be by its name: the name
+// less ".tmp-" and 8 hex digits; nothing for a name of another pattern.
+std::optional<std::filesystem::path> targetOfTemporary(const std::filesystem::path& candidate);
 
 // Removes the temporary files that runs ended outright (killed, a power cut)
 // left beside the final target of `name`: only regular files, looked at

@@ -95,9 +95,12 @@ bool isUneditedExport(std::span<const std::uint8_t> bytes, std::span<const std::
 // Keeps an exportlines.txt that the operator edited, before an export
 // replaces it, in the folder of backups as exportlines-NNNN-YYYYMMDD-HHMMSS.txt
 // (numbered as the backups of TEAMS.DB are, among its own kind; a content is
-// kept once): its name, or nothing with one problem line. Beyond the ten
+// kept once), with the owner, group and permissions of `original`, the file
+// it keeps: its name, or nothing with one problem line. Beyond the ten
 // newest copies the oldest are removed, each named in a notice.
-std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8_t> bytes, fileio::Reporter& reporter);
+std::optional<std::filesystem::path> keepEditedExport(std::span<const std::uint8_t> bytes,
+                                                      const std::filesystem::path& original,
+                                                      fileio::Reporter& reporter);
 
 // The newest whole backup that holds exactly `bytes`, if any: keeping them
 // again makes that one the newest instead of writing a second copy.
