@@ -1038,6 +1038,24 @@ INSTANTIATE_TEST_SUITE_P(
               "",
               {"line 1, team \xFF\xFE"
                "A, value 1: \"x1\" holds no number; 0 is stored"}},
+        // A NUL in another team's abbreviation is no UTF-16 of team 1's line.
+        Shape{"FirstAbbreviationLikeAUtf16ByteOrderMarkAndANulInAnother",
+              [] {
+                  return sampleTeams()
+                      .abbreviation(0, "\xFF\xFE"
+                                       "A")
+                      .abbreviation(1, std::string("B\0C", 3));
+              },
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  typed.at(0).at(1) = "x1";
+                  std::string text = exportShape(typed);
+                  text.at(text.find('\n')) = '\v'; // a line end where it opens a cell
+                  return text;
+              },
+              "",
+              {"line 1, team \xFF\xFE"
+               "A, value 1: \"x1\" holds no number; 0 is stored"}},
         Shape{"FirstAbbreviationLikeAUtf8ByteOrderMark",
               [] { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); },
               [](const Rows& rows) { return "\xEF\xBB\xBF" + calcSave(sheetOf(rows), ','); },

@@ -20,20 +20,18 @@ constexpr std::size_t shortestJudgedLine = 4;
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // The file starts with team 1's abbreviation followed by a separator, and
-// the first line with content past it, blanks, line ends, empty cells and
-// quotes passed over, is 8-bit text: no NUL byte, as UTF-16 writes beside
-// every Latin letter. An export or a spreadsheet's save starts so, whatever
-// was typed into its first cells.
+// the rest of that line holds no NUL byte, as UTF-16 would beside every Latin
+// letter, the separator's own among them: 8-bit text, as an export or a
+// spreadsheet's save starts, whatever was typed into the first cells. The
+// line ends at any line end, for the next team's abbreviation may hold a NUL.
 bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
 {
     const std::string& first = teams.front();
     if (first.empty() || !startsWith(bytes, first) || bytes.size() <= first.size() ||
         separators.find(bytes[first.size()]) == std::string_view::npos)
         return false;
-    const std::size_t content = bytes.find_first_not_of(":,;\t \r\n\f\v\"", first.size() + 1);
-    if (content == std::string_view::npos)
-        return true;
-    const std::string_view line = bytes.substr(content, bytes.find('\n', content) - content);
+    const std::size_t rest = first.size() + 1;
+    const std::string_view line = bytes.substr(rest, bytes.find_first_of("\n\r\f\v", rest) - rest);
     return line.find('\0') == std::string_view::npos;
 }
 
