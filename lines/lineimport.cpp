@@ -11,6 +11,7 @@
 #include "fileio/inplacewrite.h"
 #include "fileio/inputfile.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
@@ -47,18 +48,53 @@ LinesFile linesFileOf(const cli::Options& options)
 constexpr std::size_t warningsShown = 10;
 constexpr std::size_t changesShown = 20;
 
-// Where importlines.txt is missing: a file beside it whose name has the
-// ending twice, as Explorer, which hides the ending, makes of a copy renamed
-// "importlines.txt". Told after the problem line's text; nothing otherwise.
-std::string doubledEnding(bool importFileNotFound)
+// Where importlines.txt is missing: a file beside it that the operator most
+// likely meant, named otherwise (the first by name where there are more).
+// Told after the problem line's text; nothing otherwise.
+std::string misnamedLinesFile(bool importFileNotFound)
 {
     if (!importFileNotFound)
         return "";
-    std::error_code ignored;
-    for (const char* doubled : {"importlines.txt.txt", "exportlines.txt.txt"})
-        if (std::filesystem::is_regular_file(doubled, ignored))
-            return std::string(". ") + doubled + " stands beside it: its name has the ending .txt twice (Explorer " +
-                   "hides endings); rename it importlines.txt";
+    const auto lowered = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    };
+    std::vector<std::string> doubled;
+    std::vector<std::string> spreadsheets;
+    std::vector<std::string> others;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(".", error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code ignored;
+        if (!entry->is_regular_file(ignored))
+            continue;
+        const std::string name = entry->path().filename().string();
+        const std::string lower = lowered(name);
+        // The ending twice: what Explorer, which hides endings, makes of a copy renamed "importlines.txt".
+        if (lower == "importlines.txt.txt" || lower == "exportlines.txt.txt")
+            doubled.push_back(name);
+        else if (lower.rfind("importlines.", 0) == 0 &&
+                 (lower.ends_with(".ods") || lower.ends_with(".xlsx") || lower.ends_with(".xls")))
+            spreadsheets.push_back(name);
+        // Another ending (a spreadsheet's text save, importlines.csv), none, or other capitals.
+        else if ((lower == "importlines" || lower.rfind("importlines.", 0) == 0) && name != "importlines.txt")
+            others.push_back(name);
+    }
+    for (auto* names : {&doubled, &spreadsheets, &others})
+        std::sort(names->begin(), names->end());
+    constexpr std::string_view typeOnly =
+        "rename it so that its name is importlines.txt: where Explorer hides the ending .txt, type only importlines";
+    if (!doubled.empty())
+        return ". " + doubled.front() + " stands beside it: its name has the ending .txt twice (Explorer hides " +
+               "endings); " + std::string(typeOnly);
+    if (!spreadsheets.empty())
+        return ". " + spreadsheets.front() + " stands beside it, a spreadsheet's own file, which lineimport does " +
+               "not read: save the sheet as text (CSV) with the name importlines.txt";
+    if (!others.empty())
+        return ". " + others.front() + " stands beside it: " +
+               (fileio::onWindows
+                    ? "drop it on lineimport, or rename it so that its name is importlines.txt"
+                    : "give it to lineimport (lineimport " + others.front() + "), or rename it importlines.txt");
     return "";
 }
 
@@ -70,8 +106,8 @@ std::optional<std::string> readImportText(const LinesFile& file, fileio::Reporte
 {
     fileio::InputContent input = fileio::readInputFile(file.path, fileio::ContentMode::binary);
     if (!input.content)
-        reporter.problem(file.name,
-                         input.why + "; TEAMS.DB was left unchanged" + doubledEnding(input.notFound && !file.given));
+        reporter.problem(file.name, input.why + "; TEAMS.DB was left unchanged" +
+                                        misnamedLinesFile(input.notFound && !file.given));
     return std::move(input.content);
 }
 

@@ -146,6 +146,22 @@ TEST_P(BackupSequenceTest, EveryStepIsKept)
     EXPECT_EQ(backupContents(), expected);
 }
 
+// The import that keeps an eleventh backup names the oldest, which it removes.
+TEST_F(BackupsTest, RemovedOldestBackupIsNamed)
+{
+    for (int value = 1; value <= 10; ++value)
+        ASSERT_EQ(import(value).err.find("was removed"), std::string::npos);
+    const std::string oldest = backups().front();
+    ASSERT_EQ(oldest.rfind("TEAMS-0001-", 0), 0u) << oldest;
+    const RunResult result = import(11);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find("lineimport: " + shown("backups/") + oldest +
+                              ": was removed, the oldest backup of TEAMS.DB, to keep the ten newest\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(data("backups") / oldest));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backups, BackupSequenceTest,
     ::testing::Values(
@@ -556,6 +572,50 @@ TEST_F(BackupsTest, WayBackOverALostOrEmptyTeams)
     EXPECT_EQ(teams(), "x");
 }
 
+// The backup commands where no league is (the unzipped programs' folder):
+// where they ran and where to run, never a backup to put back; in the folder
+// of backups itself, the data folder above it. A data folder that lost its
+// TEAMS.DB still gets it back.
+TEST_F(BackupsTest, BackupCommandsOutsideADataFolderSayWhereToRun)
+{
+    ASSERT_EQ(import(9).exitStatus, 0);
+    TempFolder programs;
+    const auto shownCanonical = [](const fs::path& path) {
+        const auto text = fs::canonical(path).make_preferred().u8string();
+        return std::string(text.begin(), text.end());
+    };
+#ifdef _WIN32
+    const std::string droppedHint = "drop that folder on the program, or ";
+#else
+    const std::string droppedHint;
+#endif
+    const std::string inTheBackups = "lineimport: TEAMS.DB: not found in " + shownCanonical(data("backups")) +
+                                     ", the folder of TEAMS.DB's backups: " + notFoundReason() +
+                                     "; run the program in the data folder above it, " + shownCanonical(folder.data()) +
+                                     ", or " + droppedHint + "give it with -C FOLDER\n";
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"--backups"}, {"--undo"}, {"--undo", "-n"}, {"--restore", "1"}, {"--restore", "1", "-n"}}) {
+        SCOPED_TRACE(words.front() + " " + std::to_string(words.size()));
+        RunResult result = runWithArguments(LINEIMPORT_PROGRAM, programs, "", words);
+        EXPECT_EQ(result.err, inFolder(notInDataFolder("lineimport", "TEAMS.DB"), programs.data()));
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_TRUE(programs.dataFiles().empty());
+
+        std::vector<std::string> inBackups{"-C", "backups"};
+        inBackups.insert(inBackups.end(), words.begin(), words.end());
+        result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", inBackups);
+        EXPECT_EQ(result.err, inTheBackups);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(teams(), teamsWith(9));
+    }
+    fs::remove(data("TEAMS.DB"));
+    for (const char* file : {"KEY.DB", "GAME.SAV", "GSUMMARY.DB"})
+        fs::remove(data(file));
+    const RunResult result = undo();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(teams(), original);
+}
+
 #ifdef _WIN32
 // The files of the Windows zip to double-click, beside the program in the
 // data folder as an operator keeps them: each runs in its own folder; the
@@ -570,6 +630,9 @@ TEST_F(BackupsTest, DoubleClickFilesRunInTheirFolder)
     RunResult result = runProgram(data("undo-last-import.cmd"), folder, "N\n");
     EXPECT_NE(result.out.find(undoPreviewLine), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Nothing was changed."), std::string::npos) << result.out;
+    // Played games go back only where other bytes differ, as the preview says.
+    EXPECT_NE(result.out.find("No other byte of TEAMS.DB differs."), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("played"), std::string::npos) << result.out;
     EXPECT_EQ(teams(), teamsWith(9));
 
     result = runProgram(data("undo-last-import.cmd"), folder, "Y\n");
@@ -587,6 +650,14 @@ TEST_F(BackupsTest, DoubleClickFilesRunInTheirFolder)
     EXPECT_NE(result.out.find(importPreviewLine), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("ALD: value 1: 0 -> 7"), std::string::npos) << result.out;
     EXPECT_EQ(teams(), original);
+
+    // In the unzipped programs' folder: where it ran and where to run.
+    TempFolder programs;
+    fs::copy_file(fs::path(LINEIMPORT_PROGRAM), programs.data() / "lineimport.exe");
+    fs::copy_file(fs::path(WINDOWS_COMMANDS_FOLDER) / "list-backups.cmd", programs.data() / "list-backups.cmd");
+    result = runProgram(programs.data() / "list-backups.cmd", programs, "\n");
+    EXPECT_EQ(result.err, inFolder(notInDataFolder("lineimport", "TEAMS.DB"), programs.data()));
+    EXPECT_EQ(result.out.find("put back"), std::string::npos) << result.out;
 }
 #endif
 

@@ -181,19 +181,51 @@ TEST_F(HintsTest, UnchangingImportOfAnEditedExportSaysWhichFileToEdit)
     EXPECT_EQ(result.err, "lineimport: No team's lines changed.\n");
 }
 
-TEST_F(HintsTest, ImportFileWithADoubledEndingIsNamed)
+// Where importlines.txt is missing, the file beside it that was meant is
+// named with what to do: a doubled ending (Explorer hides endings, so the
+// name to type is importlines alone), another ending or none, a
+// spreadsheet's own file.
+TEST_F(HintsTest, MisnamedImportFileIsNamed)
 {
-    for (const char* doubled : {"importlines.txt.txt", "exportlines.txt.txt"}) {
-        SCOPED_TRACE(doubled);
-        fs::remove(data("importlines.txt.txt"));
-        writeFile(data(doubled), exportOf(league.teams));
+    const std::string notOpened =
+        "lineimport: importlines.txt: cannot be opened: " + notFoundReason() + "; TEAMS.DB was left unchanged. ";
+    const std::string typeOnly =
+        "rename it so that its name is importlines.txt: where Explorer hides the ending .txt, type only importlines\n";
+    struct Case {
+        std::vector<std::string> names;
+        std::string hint;
+    };
+    const auto giveIt = [](const std::string& name) {
+#ifdef _WIN32
+        return name + " stands beside it: drop it on lineimport, or rename it so that its name is importlines.txt\n";
+#else
+        return name + " stands beside it: give it to lineimport (lineimport " + name +
+               "), or rename it importlines.txt\n";
+#endif
+    };
+    for (const Case& c : {
+             Case{
+                 {"importlines.txt.txt"},
+                 "importlines.txt.txt stands beside it: its name has the ending .txt twice (Explorer hides endings); " +
+                     typeOnly},
+             Case{
+                 {"exportlines.txt.txt", "importlines.csv"},
+                 "exportlines.txt.txt stands beside it: its name has the ending .txt twice (Explorer hides endings); " +
+                     typeOnly},
+             Case{{"importlines.csv"}, giveIt("importlines.csv")},
+             Case{{"importlines", "notes.txt"}, giveIt("importlines")},
+             Case{{"importlines.ods", "importlines.txt.csv"},
+                  "importlines.ods stands beside it, a spreadsheet's own file, which lineimport does not read: save "
+                  "the sheet as text (CSV) with the name importlines.txt\n"},
+         }) {
+        SCOPED_TRACE(c.names.front());
+        for (const std::string& name : c.names)
+            writeFile(data(name), exportOf(league.teams));
         const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
-        EXPECT_EQ(result.err, "lineimport: importlines.txt: cannot be opened: " + notFoundReason() +
-                                  "; TEAMS.DB was left unchanged. " + doubled +
-                                  " stands beside it: its name has the ending .txt twice (Explorer hides endings); "
-                                  "rename it importlines.txt\n");
+        EXPECT_EQ(result.err, notOpened + c.hint);
         EXPECT_EQ(result.exitStatus, 1);
-        fs::remove(data(doubled));
+        for (const std::string& name : c.names)
+            fs::remove(data(name));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "expected.h"
 #include "fileio/filelock.h"
 #include "fileio/inputfile.h"
+#include "fileio/textoutput.h"
 #include "programrun.h"
 #include "sampleleague/sampleleague.h"
 
@@ -228,4 +229,38 @@ TEST(FileLockTest, WaitEndsLockingTheFileTheNameNowStandsFor)
 
     fileio::FileLock third;
     EXPECT_EQ(third.acquire(teams, 0ms), fileio::FileLock::Outcome::heldElsewhere);
+}
+
+// Console text for a console written wide: each whole UTF-8 sequence (a
+// folder's name with accents) as its character, every other byte (a name's
+// own 8-bit byte, a broken sequence) as the console's code page shows it, and
+// a sequence that the next write ends held back.
+TEST(ConsoleText, Utf8AsItsCharactersAndOtherBytesAsTheCodePageShowsThem)
+{
+    const auto codePage = [](unsigned char byte) -> char16_t { return static_cast<char16_t>(0x2500 + byte); };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u16string wide;
+        std::size_t unfinished;
+    };
+    for (const Case& c : {
+             Case{"plain", "C:\\League\n", u"C:\\League\n", 0},
+             Case{"accents", "C:\\Jos\xC3\xA9\\Ligue \xE2\x82\xAC", u"C:\\Jos\u00E9\\Ligue \u20AC", 0},
+             Case{"beyond 16 bits", "\xF0\x9F\x8F\x92", u"\U0001F3D2", 0},
+             Case{"8-bit abbreviation", "\xE9TE: value 1", u"\u25E9TE: value 1", 0},
+             Case{"overlong", "\xC0\xAF", u"\u25C0\u25AF", 0},
+             Case{"surrogate", "\xED\xA0\x80", u"\u25ED\u25A0\u2580", 0},
+             Case{"lead before a letter",
+                  "\xC3"
+                  "A",
+                  u"\u25C3A", 0},
+             Case{"cut after its lead", "Jos\xC3", u"Jos", 1},
+             Case{"cut inside", "\xE2\x82", u"", 2},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::size_t unfinished = 99;
+        EXPECT_EQ(fileio::consoleText(c.text, +codePage, unfinished), c.wide);
+        EXPECT_EQ(unfinished, c.unfinished);
+    }
 }

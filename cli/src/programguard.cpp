@@ -22,9 +22,12 @@ std::string_view programsVersion() { return LEAGUE_VERSION; }
 int runGuarded(std::string_view program, const std::function<int()>& steps)
 {
     fileio::ignoreWriteSignals();
-    // The console goes through a buffer that keeps the first failed write's reason.
+    // The console goes through a buffer that keeps the first failed write's
+    // reason; it and the errors are written wide to a Windows console.
     fileio::OutputFileBuffer console(stdout);
+    fileio::OutputFileBuffer errors(stderr);
     std::streambuf* const previous = std::cout.rdbuf(&console);
+    std::streambuf* const previousErrors = std::cerr.rdbuf(&errors);
     int status = 1;
     try {
         status = steps();
@@ -42,6 +45,8 @@ int runGuarded(std::string_view program, const std::function<int()>& steps)
                   << fileio::systemReason(console.writeError()) << '\n';
         status = 1;
     }
+    errors.pubsync();
+    std::cerr.rdbuf(previousErrors);
     return status;
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <system_error>
 
 namespace fileio::platform {
@@ -103,5 +104,12 @@ private:
 };
 
 void ignoreWriteSignals();
+
+// A console that takes text written wide (Windows' console; none elsewhere),
+// the character that its code page shows for an 8-bit byte, and a write of
+// UTF-16 text to it: the system's error number when it fails, or 0.
+bool takesWideText(std::FILE* stream);
+char16_t consoleCharacter(unsigned char byte);
+int writeWide(std::FILE* stream, std::u16string_view text);
 
 } // namespace fileio::platform

@@ -491,6 +491,11 @@ void ignoreWriteSignals()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// A terminal here takes the bytes as they are: UTF-8 paths show as named.
+bool takesWideText(std::FILE*) { return false; }
+char16_t consoleCharacter(unsigned char byte) { return byte; }
+int writeWide(std::FILE*, std::u16string_view) { return EINVAL; }
+
 } // namespace platform
 
 } // namespace fileio

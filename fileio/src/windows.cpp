@@ -105,8 +105,8 @@ std::string reasonText(const std::error_code& error)
         message.pop_back();
     if (message.empty())
         return "Windows error " + std::to_string(error.value());
-    DWORD mode = 0;
-    const UINT codePage = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_UTF8;
+    // UTF-8, as every text of the programs: a console is written wide.
+    const UINT codePage = CP_UTF8;
     const int size = WideCharToMultiByte(codePage, 0, message.data(), static_cast<int>(message.size()), nullptr, 0,
                                          nullptr, nullptr);
     std::string converted(static_cast<std::size_t>(std::max(size, 0)), '\0');
@@ -429,6 +429,31 @@ void removeIfLeftover(const std::filesystem::path& path)
 }
 
 void ignoreWriteSignals() {}
+
+bool takesWideText(std::FILE* stream) { return isConsole(stream); }
+
+char16_t consoleCharacter(unsigned char byte)
+{
+    const char narrow = static_cast<char>(byte);
+    wchar_t wide = L'?';
+    MultiByteToWideChar(GetConsoleOutputCP(), 0, &narrow, 1, &wide, 1);
+    return static_cast<char16_t>(wide);
+}
+
+int writeWide(std::FILE* stream, std::u16string_view text)
+{
+    // What the stream holds still goes first.
+    std::fflush(stream);
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    while (!text.empty()) {
+        DWORD written = 0;
+        const DWORD count = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
+        if (!WriteConsoleW(handle, text.data(), count, &written, nullptr) || written == 0)
+            return EIO;
+        text.remove_prefix(written);
+    }
+    return 0;
+}
 
 } // namespace platform
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace leaguedb {
@@ -115,6 +116,21 @@ bool holdsAnotherLeagueFile(const std::filesystem::path& name)
     });
 }
 
+// The folder of TEAMS.DB's backups that lineimport keeps in the data folder,
+// entered in place of the data folder (a command window opened there, the
+// double-click files copied into it): the data folder above it, or nothing.
+std::optional<std::filesystem::path> dataFolderAboveBackups(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    if (folder.filename() != "backups")
+        return std::nullopt;
+    const std::filesystem::path above = folder.parent_path();
+    const bool holdsTheLeague = std::any_of(leagueFiles.begin(), leagueFiles.end(), [&](const char* file) {
+        return std::filesystem::exists(std::filesystem::symlink_status(above / file, ignored));
+    });
+    return holdsTheLeague ? std::optional(above) : std::nullopt;
+}
+
 // Where the program looked and what to do, a line for every file that is
 // not there: a link to a file that is lost; the one file missing in a data
 // folder; or, in a folder that holds no league file, what most often means
@@ -128,11 +144,21 @@ void reportNotFound(const std::filesystem::path& name, const std::error_code& re
                                             ", which is not there: " + fileio::reasonText(reason));
         return;
     }
-    const auto shownFolder = std::filesystem::absolute(std::filesystem::current_path(ignored), ignored).u8string();
-    const std::string folder(shownFolder.begin(), shownFolder.end());
+    const std::filesystem::path current = std::filesystem::absolute(std::filesystem::current_path(ignored), ignored);
+    const std::string folder = fileio::shownPath(current);
     if (holdsAnotherLeagueFile(name)) {
         reporter.problem(name.string(), "not found in the data folder " + folder +
                                             ", which holds the league's other files: " + fileio::reasonText(reason));
+        return;
+    }
+    if (const auto above = dataFolderAboveBackups(current)) {
+        if (reporter.firstTime("not in the data folder"))
+            reporter.problem(name.string(),
+                             "not found in " + folder + ", the folder of TEAMS.DB's backups: " +
+                                 fileio::reasonText(reason) + "; run the program in the data folder above it, " +
+                                 fileio::shownPath(*above) + ", or " + droppedFolderHint + "give it with -C FOLDER");
+        else
+            reporter.problem(name.string(), "not found in the folder of backups either: " + fileio::reasonText(reason));
         return;
     }
     if (!reporter.firstTime("not in the data folder")) {
@@ -144,6 +170,9 @@ void reportNotFound(const std::filesystem::path& name, const std::error_code& re
                                         "or " +
                                         droppedFolderHint + "give it with -C FOLDER");
 }
+
+// An empty name is none of the league files.
+bool holdsALeagueFile() { return holdsAnotherLeagueFile({}); }
 
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
                                         std::string_view successLine, fileio::Reporter& reporter)

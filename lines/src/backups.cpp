@@ -311,6 +311,9 @@ void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& repor
         std::filesystem::remove(backup.path, error);
         if (error)
             reporter.problem(backup.path.string(), "an old backup could not be removed: " + fileio::reasonText(error));
+        else
+            reporter.notice(fileio::shownPath(backup.path),
+                            "was removed, the oldest backup of TEAMS.DB, to keep the ten newest");
     }
 }
 

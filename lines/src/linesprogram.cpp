@@ -294,7 +294,11 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
         const bool lostLink =
             std::filesystem::is_symlink(standing) &&
             std::filesystem::status(teamsName, unseen).type() == std::filesystem::file_type::not_found;
-        if (standing.type() == std::filesystem::file_type::not_found || lostLink) {
+        // A folder that holds no file of the league and no backups is no data
+        // folder at all: the load below says where the program ran.
+        const bool dataFolder = leaguedb::holdsALeagueFile() ||
+                                std::filesystem::exists(std::filesystem::symlink_status(backupFolder, unseen));
+        if ((standing.type() == std::filesystem::file_type::not_found && dataFolder) || lostLink) {
             reporter.notice(teamsName,
                             lostLink ? "is a link to " +
                                            fileio::shownPath(std::filesystem::read_symlink(teamsName, unseen)) +

@@ -19,11 +19,14 @@ namespace fileio {
 // system's error number of the first write that failed. A flush of the stream
 // flushes the file. Over a file being replaced, every `writeBehindSize` bytes
 // written start on their way to disk while the rest is still being written.
+// On a console that takes text wide (Windows' console), the text goes as
+// consoleText makes it, so that a path shows as it is named whatever the
+// console's code page; to a file or a pipe it goes byte for byte.
 class OutputFileBuffer : public std::streambuf {
 public:
     static constexpr std::size_t writeBehindSize = std::size_t{4} << 20;
 
-    explicit OutputFileBuffer(std::FILE* file) : file_(file) {}
+    explicit OutputFileBuffer(std::FILE* file);
     explicit OutputFileBuffer(FileReplacement& replacement) : file_(replacement.stream()), replacement_(&replacement) {}
     int writeError() const { return writeError_; }
 
@@ -33,11 +36,23 @@ protected:
     int sync() override;
 
 private:
+    std::streamsize writeToConsole(const char* text, std::streamsize count);
+
     std::FILE* file_;
+    bool wideConsole_ = false;
+    std::string unfinished_; // the start of a UTF-8 sequence that the next write ends
     FileReplacement* replacement_ = nullptr;
     std::size_t writtenSinceWriteBack_ = 0;
     int writeError_ = 0;
 };
+
+// The programs' console text, UTF-8 (paths, the system's reasons) beside the
+// 8-bit bytes of the game's own names, as UTF-16 for a console: each whole
+// UTF-8 sequence as its character, and every other byte as `eightBit` shows
+// it (the console's code page, as it showed the byte written narrow). A
+// sequence that `text` ends before its last byte is left out and its length
+// put in `unfinished`.
+std::u16string consoleText(std::string_view text, char16_t (*eightBit)(unsigned char byte), std::size_t& unfinished);
 
 // The one of `inputs` that a write to `output` would reach (its final target,
 // the same file through a hard link too), or nothing.

@@ -72,4 +72,8 @@ std::int32_t getFileSize(std::FILE* stream);
 std::optional<FileBuffer> readWholeFile(const std::filesystem::path& name, std::string_view failureLine,
                                         std::string_view successLine, fileio::Reporter& reporter);
 
+// Whether the running folder holds one of the league's database files (a
+// link among them, even one to a file that is lost): a data folder.
+bool holdsALeagueFile();
+
 } // namespace leaguedb

@@ -109,7 +109,7 @@ std::optional<std::filesystem::path> backupHolding(std::span<const std::uint8_t>
 
 // Removes the whole backups beyond the 10 newest; never `kept` (the one this
 // run just kept) and never a damaged one. One problem line for a backup that
-// could not be removed.
+// could not be removed; a notice naming each one removed.
 void removeOldBackups(const std::filesystem::path& kept, fileio::Reporter& reporter);
 
 } // namespace lines
