@@ -1060,6 +1060,14 @@ INSTANTIATE_TEST_SUITE_P(
               [] { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); },
               [](const Rows& rows) { return "\xEF\xBB\xBF" + calcSave(sheetOf(rows), ','); },
               "",
+              {}},
+        // The mark of a UTF-8 save before an empty row: the abbreviation's row follows.
+        Shape{"FirstAbbreviationLikeAUtf8ByteOrderMarkBeforeAnEmptyRow",
+              [] { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); },
+              [](const Rows& rows) {
+                  return "\xEF\xBB\xBF" + std::string(48, ',') + "\n" + calcSave(sheetOf(rows), ',');
+              },
+              "",
               {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -24,6 +24,7 @@ bool startsWith(std::string_view text, std::string_view start) { return text.sub
 // letter, the separator's own among them: 8-bit text, as an export or a
 // spreadsheet's save starts, whatever was typed into the first cells. The
 // line ends at any line end, for the next team's abbreviation may hold a NUL.
+// An abbreviation that is a UTF-8 byte-order mark needs a value after it.
 bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
 {
     const std::string& first = teams.front();
@@ -32,7 +33,13 @@ bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
         return false;
     const std::size_t rest = first.size() + 1;
     const std::string_view line = bytes.substr(rest, bytes.find_first_of("\n\r\f\v", rest) - rest);
-    return line.find('\0') == std::string_view::npos;
+    if (line.find('\0') != std::string_view::npos)
+        return false;
+    // The bytes of a UTF-8 byte-order mark before an empty row are the mark
+    // of a spreadsheet's UTF-8 save: the abbreviation starts a row of values.
+    if (first == utf8ByteOrderMark)
+        return line.find_first_not_of(":,;\t \"") != std::string_view::npos;
+    return true;
 }
 
 // A line of UTF-16 text in Latin letters and digits: every other byte NUL,
