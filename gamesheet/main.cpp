@@ -31,7 +31,7 @@ says which), 2 for a command line it does not understand.
 LEAGUE_PROGRAM_MAIN
 {
     return cli::runProgram(
-        {.name = "gamesheet", .usage = usage, .usageEnd = usageEnd, .offers = {}, .waitsAtItsEnd = false},
+        {.program = cli::Program::gamesheet, .usage = usage, .usageEnd = usageEnd, .waitsAtItsEnd = false},
         cli::argumentsOf(argumentCount, argumentValues), [](const cli::Options&) {
             // The answers are read so that a failed read is told from the end of the input.
             fileio::ConsoleInputBuffer console(stdin);

@@ -132,14 +132,11 @@ which), 2 for a command line it does not understand.
 
 LEAGUE_PROGRAM_MAIN
 {
-    const cli::ProgramDescription program{.name = "lineexport",
-                                          .usage = usage,
-                                          .usageEnd = usageEnd,
-                                          .offers = {.dryRun = false, .undo = false, .quiet = false, .table = true},
-                                          .waitsAtItsEnd = true};
+    const cli::ProgramDescription program{
+        .program = cli::Program::lineexport, .usage = usage, .usageEnd = usageEnd, .waitsAtItsEnd = true};
     return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues), [](const cli::Options& options) {
         fileio::Reporter reporter("lineexport", std::cout, std::cerr);
-        if (options.table)
+        if (options.mode == cli::Mode::table)
             return showLinesTable(reporter) && !reporter.failed() ? 0 : 1;
         return exportLines(reporter) && !reporter.failed() ? 0 : 1;
     });

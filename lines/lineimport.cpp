@@ -561,21 +561,34 @@ in use, there was no backup, or TEAMS.DB or its backup could not be written
 (standard error says which); 2 for a command line it does not understand.
 )";
 
+// The run of the mode the options chose.
+bool runMode(fileio::Reporter& reporter, const cli::Options& options)
+{
+    switch (options.mode) {
+    case cli::Mode::backups:
+        return listTheBackups(reporter);
+    case cli::Mode::undo:
+    case cli::Mode::restore:
+        return putBackupBack(reporter, options);
+    case cli::Mode::work:
+    case cli::Mode::table:
+        break;
+    }
+    return importLines(reporter, options);
+}
+
 } // namespace
 
 LEAGUE_PROGRAM_MAIN
 {
-    const cli::ProgramDescription program{.name = "lineimport",
+    const cli::ProgramDescription program{.program = cli::Program::lineimport,
                                           .usage = usage,
                                           .usageEnd = usageEnd,
-                                          .offers = {.dryRun = true, .undo = true, .quiet = true, .table = false},
                                           .waitsAtItsEnd = true,
                                           .readsALinesFile = true};
     return cli::runProgram(program, cli::argumentsOf(argumentCount, argumentValues), [](const cli::Options& options) {
         fileio::Reporter reporter("lineimport", std::cout, std::cerr);
-        const bool imported = options.listBackups               ? listTheBackups(reporter)
-                              : options.undo || options.restore ? putBackupBack(reporter, options)
-                                                                : importLines(reporter, options);
+        const bool imported = runMode(reporter, options);
         return imported && !reporter.failed() ? 0 : 1;
     });
 }

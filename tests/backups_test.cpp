@@ -447,6 +447,15 @@ TEST_F(BackupsTest, RestoreByNumberAndByName)
     result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--undo", "--restore", "1"});
     EXPECT_EQ(result.err, "lineimport: --undo, --backups and --restore go one at a time; see 'lineimport --help'\n");
     EXPECT_EQ(result.exitStatus, 2);
+    // The list changes nothing: no preview of it, and nothing to quiet.
+    for (const char* option : {"-n", "-q"}) {
+        result = runWithArguments(LINEIMPORT_PROGRAM, folder, "", {"--backups", option});
+        EXPECT_EQ(result.err, "lineimport: --backups takes no " + std::string(option) +
+                                  ": it changes nothing, so there is nothing to preview or quiet; see 'lineimport "
+                                  "--help'\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.exitStatus, 2);
+    }
 
     const std::string before = teams();
     const auto files = backups();

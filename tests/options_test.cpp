@@ -44,7 +44,7 @@ TEST(Options, TableOfCommandLines)
 {
     struct Case {
         std::vector<std::string> words;
-        bool dryRunOffered;
+        bool ofLineimport; // else gamesheet's, which has only the options of all three
         bool help, version, dryRun;
         std::string folders; // each followed by "|"
         std::string dropped;
@@ -68,7 +68,7 @@ TEST(Options, TableOfCommandLines)
         {{"-n"}, false, false, false, false, "", "", "unknown option '-n': --dry-run is an option of lineimport"},
         {{"-C"}, false, false, false, false, "", "", "option '-C' needs a folder"},
         {{"-x"}, false, false, false, false, "", "", "unknown option '-x'"},
-        {{"--undo"}, true, false, false, false, "", "", "unknown option '--undo': --undo is an option of lineimport"},
+        {{"--undo"}, false, false, false, false, "", "", "unknown option '--undo': --undo is an option of lineimport"},
         {{"--helpme"}, false, false, false, false, "", "", "unknown option '--helpme'"},
         {{"one", "two"}, false, false, false, false, "", "", "unexpected argument 'two'"},
         {{"--", "one", "--"}, false, false, false, false, "", "", "unexpected argument '--'"},
@@ -79,7 +79,7 @@ TEST(Options, TableOfCommandLines)
             shown += word + " ";
         SCOPED_TRACE(shown);
         const cli::ParsedOptions parsed = cli::parseOptions(
-            commandLine(c.words), {.dryRun = c.dryRunOffered, .undo = false, .quiet = false, .table = false});
+            commandLine(c.words), c.ofLineimport ? cli::Program::lineimport : cli::Program::gamesheet);
         EXPECT_EQ(parsed.usageError, c.usageError);
         if (!c.usageError.empty())
             continue;
@@ -98,12 +98,11 @@ TEST(Options, TableOfCommandLines)
 // option named as such; each case with lineimport's options, or lineexport's.
 TEST(Options, CombinedAttachedAndOtherProgramsOptions)
 {
-    const cli::OfferedOptions lineimport{.dryRun = true, .undo = true, .quiet = true, .table = false};
-    const cli::OfferedOptions lineexport{.dryRun = false, .undo = false, .quiet = false, .table = true};
     struct Case {
         std::vector<std::string> words;
         bool ofLineimport;
-        std::string set; // what the options set, as "n" (dry run), "q", "t" (table), "r=N", "C=FOLDER"
+        std::string set; // what the options set, as "n" (dry run), "q", "u" (undo), "b" (backups), "t" (table), "r=N",
+                         // "C=FOLDER"
         std::string usageError;
     };
     for (const Case& c : std::vector<Case>{
@@ -123,18 +122,48 @@ TEST(Options, CombinedAttachedAndOtherProgramsOptions)
              {{"--table"}, true, "", "unknown option '--table': --table is an option of lineexport"},
              {{"--restore"}, true, "", "option '--restore' needs a backup's number or file name"},
              {{"-qC"}, true, "", "option '-C' needs a folder"},
+             // One mode a run, with -n and -q only where it takes them.
+             {{"--undo", "-n"}, true, "nu", ""},
+             {{"--backups"}, true, "b", ""},
+             {{"--undo", "--backups"}, true, "", "--undo, --backups and --restore go one at a time"},
+             {{"--restore", "2", "--undo"}, true, "", "--undo, --backups and --restore go one at a time"},
+             {{"--undo", "--undo"}, true, "u", ""},
+             {{"--backups", "-n"},
+              true,
+              "",
+              "--backups takes no -n: it changes nothing, so there is nothing to preview or quiet"},
+             {{"-n", "--backups"},
+              true,
+              "",
+              "--backups takes no -n: it changes nothing, so there is nothing to preview or quiet"},
+             {{"--backups", "-q"},
+              true,
+              "",
+              "--backups takes no -q: it changes nothing, so there is nothing to preview or quiet"},
+             {{"--undo", "-q"},
+              true,
+              "",
+              "--undo takes no -q: only an import has warnings and a summary of changes to leave out"},
+             {{"-nq", "--restore=3"},
+              true,
+              "",
+              "--restore takes no -q: only an import has warnings and a summary of changes to leave out"},
          }) {
         std::string shown;
         for (const std::string& word : c.words)
             shown += word + " ";
         SCOPED_TRACE(shown);
-        const cli::ParsedOptions parsed =
-            cli::parseOptions(commandLine(c.words), c.ofLineimport ? lineimport : lineexport);
+        const cli::ParsedOptions parsed = cli::parseOptions(
+            commandLine(c.words), c.ofLineimport ? cli::Program::lineimport : cli::Program::lineexport);
         EXPECT_EQ(parsed.usageError, c.usageError);
         if (!c.usageError.empty())
             continue;
         const cli::Options& o = parsed.options;
-        std::string set = std::string(o.dryRun ? "n" : "") + (o.quiet ? "q" : "") + (o.table ? "t" : "");
+        std::string set = std::string(o.dryRun ? "n" : "") + (o.quiet ? "q" : "") +
+                          (o.mode == cli::Mode::undo      ? "u"
+                           : o.mode == cli::Mode::backups ? "b"
+                           : o.mode == cli::Mode::table   ? "t"
+                                                          : "");
         if (o.restore)
             set += "r=" + cli::argumentText(*o.restore);
         for (const fs::path& folder : o.folders)
@@ -147,12 +176,12 @@ TEST(Options, CombinedAttachedAndOtherProgramsOptions)
 // options and those of all three, and no other program's.
 TEST(Options, HelpListsTheOptionsOfTheTable)
 {
-    const std::string lineexport = cli::optionLines({.dryRun = false, .undo = false, .quiet = false, .table = true});
+    const std::string lineexport = cli::optionLines(cli::Program::lineexport);
     EXPECT_NE(lineexport.find("      --table          show every team's lines as a table"), std::string::npos);
     EXPECT_NE(lineexport.find("  -C, --folder FOLDER  work in that data folder instead of the current one\n"),
               std::string::npos);
     EXPECT_EQ(lineexport.find("--dry-run"), std::string::npos);
-    const std::string lineimport = cli::optionLines({.dryRun = true, .undo = true, .quiet = true, .table = false});
+    const std::string lineimport = cli::optionLines(cli::Program::lineimport);
     EXPECT_NE(lineimport.find("      --restore NUMBER put back that backup"), std::string::npos);
     EXPECT_EQ(lineimport.find("--table"), std::string::npos);
 }
@@ -187,11 +216,8 @@ TEST(Options, WindowStaysOpenWhereARunFailedInAWindowOfItsOwn)
         std::istringstream input("\nmore");
         std::ostringstream output;
         const cli::ConsoleWindow window{c.ownWindow, input, output};
-        const cli::ProgramDescription program{.name = "tool",
-                                              .usage = "",
-                                              .usageEnd = "",
-                                              .offers = {.dryRun = true, .undo = false, .quiet = false, .table = false},
-                                              .waitsAtItsEnd = c.waitsAtItsEnd};
+        const cli::ProgramDescription program{
+            .program = cli::Program::lineimport, .usage = "", .usageEnd = "", .waitsAtItsEnd = c.waitsAtItsEnd};
         const int status = cli::runProgram(
             program, commandLine(c.words), [&c](const cli::Options&) { return c.stepsStatus; }, window);
         EXPECT_EQ(status, c.words.empty() || c.words.front() != "-x" ? c.stepsStatus : 2);

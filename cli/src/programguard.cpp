@@ -58,14 +58,15 @@ bool enterFolder(const ProgramDescription& program, const std::filesystem::path&
     std::error_code error;
     std::filesystem::current_path(folder, error);
     if (error)
-        std::cerr << program.name << ": " << argumentText(folder.native())
+        std::cerr << programName(program.program) << ": " << argumentText(folder.native())
                   << ": the data folder cannot be entered: " << fileio::reasonText(error) << '\n';
     return !error;
 }
 
 void reportUsageError(const ProgramDescription& program, const std::string& error)
 {
-    std::cerr << program.name << ": " << error << "; see '" << program.name << " --help'\n";
+    std::cerr << programName(program.program) << ": " << error << "; see '" << programName(program.program)
+              << " --help'\n";
 }
 
 // A database file of the league, or a backup of one, by the ending of its
@@ -85,7 +86,7 @@ std::optional<int> takeLinesFile(const ProgramDescription& program, Options& opt
                                  const std::filesystem::path& dropped)
 {
     const std::string shown = argumentText(dropped.native());
-    if (options.undo || options.restore || options.listBackups) {
+    if (options.mode != Mode::work) {
         reportUsageError(program, "a lines file (" + shown +
                                       ") is read by an import only, not by --undo, --restore "
                                       "or --backups");
@@ -98,9 +99,10 @@ std::optional<int> takeLinesFile(const ProgramDescription& program, Options& opt
         return std::nullopt;
     const std::filesystem::path folder = options.linesFile->parent_path();
     if (!std::filesystem::exists(std::filesystem::symlink_status(folder / "TEAMS.DB", error))) {
-        std::cerr << program.name << ": " << options.linesFileName << ": its folder holds no TEAMS.DB, so it is no "
-                  << "league's data folder and nothing was read; give the data folder with -C FOLDER (" << program.name
-                  << " -C FOLDER " << shown << ")\n";
+        std::cerr << programName(program.program) << ": " << options.linesFileName
+                  << ": its folder holds no TEAMS.DB, so it is no "
+                  << "league's data folder and nothing was read; give the data folder with -C FOLDER ("
+                  << programName(program.program) << " -C FOLDER " << shown << ")\n";
         return 1;
     }
     return enterFolder(program, folder) ? std::nullopt : std::optional<int>(1);
@@ -114,11 +116,11 @@ std::optional<int> answerOptions(const ProgramDescription& program, ParsedOption
         return 2;
     }
     if (parsed.options.help) {
-        std::cout << program.usage << "Options:\n" << optionLines(program.offers) << program.usageEnd << std::flush;
+        std::cout << program.usage << "Options:\n" << optionLines(program.program) << program.usageEnd << std::flush;
         return 0;
     }
     if (parsed.options.version) {
-        std::cout << program.name << ' ' << programsVersion() << std::endl;
+        std::cout << programName(program.program) << ' ' << programsVersion() << std::endl;
         return 0;
     }
     for (const std::filesystem::path& folder : parsed.options.folders)
@@ -168,9 +170,9 @@ std::vector<Argument> argumentsOf(int count, Argument::value_type** values)
 int runProgram(const ProgramDescription& program, const std::vector<Argument>& arguments,
                const std::function<int(const Options&)>& steps, const ConsoleWindow& window)
 {
-    ParsedOptions parsed = parseOptions(arguments, program.offers);
+    ParsedOptions parsed = parseOptions(arguments, program.program);
     bool stepsRan = false;
-    const int status = runGuarded(program.name, [&] {
+    const int status = runGuarded(programName(program.program), [&] {
         if (const auto answered = answerOptions(program, parsed))
             return *answered;
         stepsRan = true;

@@ -24,10 +24,9 @@ std::string_view programsVersion();
 
 // What a program tells about itself.
 struct ProgramDescription {
-    std::string_view name;
+    Program program; // its name and its table of options
     std::string_view usage; // the text of --help before its option lines
     std::string_view usageEnd; // and after them
-    OfferedOptions offers; // beyond those of all three
     bool waitsAtItsEnd = false; // for the operator, but where the options skip the wait
     // A text file dropped on it is the lines file it reads, its folder the
     // data folder (unless -C gives one); a database file stands for its folder.
