@@ -974,6 +974,16 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "",
               {}},
+        // A form feed typed over a value is white space in that value, no line end.
+        Shape{"FormFeedTypedOverAValue",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  typed.at(0).at(1) = "\f"; // ALD's value 1, which is 0
+                  return exportShape(typed);
+              },
+              "",
+              {"line 1, team ALD, value 1: is empty; 0 is stored"}},
         Shape{"TotalsAndASignatureAfterTheLines",
               sampleTeams,
               [](const Rows& rows) { return calcSave(withTotals(rows, "Total"), ':') + "-- checked by the league\n"; },

@@ -123,7 +123,11 @@ private:
             const std::size_t start = at_;
             std::size_t lineEnd = 0;
             while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != endOfFile) {
-                lineEnd = lineEndAt(text_, at_, separator_, at_ == start && !cell.quoted);
+                // A form feed or a vertical tab in place of a line end comes after the
+                // row's values; one that opens a value's cell is white space in it.
+                const bool opensACellAfterTheValues =
+                    at_ == start && !cell.quoted && row.cells.size() >= 1 + valuesPerLine;
+                lineEnd = lineEndAt(text_, at_, separator_, opensACellAfterTheValues);
                 if (lineEnd > 0)
                     break;
                 cell.text += text_[at_++];

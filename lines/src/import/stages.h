@@ -92,7 +92,8 @@ Decoded decodeText(std::string_view bytes, const League& teams);
 // The length of the line end at `at`, 0 where none stands: LF, CR LF, CR CR
 // LF (CR LF written through a text mode once more) or CR alone, and in a ":"
 // file, where an editor may have put one in place of a line end, a form feed
-// or a vertical tab that opens a cell (inside a value they are white space).
+// or a vertical tab that opens a cell after a row's abbreviation and values
+// (inside a value, or opening a value's cell, they are white space).
 std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell);
 
 struct Cell {
