@@ -30,7 +30,7 @@ namespace {
 // clock set wrong or an import that changed nothing never loses an edit.
 // False, with one problem line, when it could not be kept or read to tell:
 // then the export is not written.
-bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
+bool keepAnEditedExport(lines::HeldTeams& held, fileio::Reporter& reporter)
 {
     const std::string leftAsItIs = ", so it was left as it is and no export was written: ";
     std::error_code looked;
@@ -50,9 +50,9 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
     }
     const std::string& text = *read.content;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (lines::isUneditedExport(bytes, teams.bytes, reporter))
+    if (held.history.holdsExportOf(bytes, held.teams.bytes))
         return true;
-    const auto kept = lines::keepEditedExport(bytes, "exportlines.txt", reporter);
+    const auto kept = lines::keepEditedExport(held.history, bytes, "exportlines.txt", reporter);
     if (!kept)
         return false;
     reporter.notice("exportlines.txt", "was edited after the last export; it is kept as " + fileio::shownPath(*kept) +
@@ -63,13 +63,14 @@ bool keepAnEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& rep
 
 // False when nothing at all may be written: exportlines.txt is TEAMS.DB
 // itself, or an edited exportlines.txt could not be kept.
-bool writeExportFile(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
+bool writeExportFile(lines::HeldTeams& held, fileio::Reporter& reporter)
 {
+    const leaguedb::FileBuffer& teams = held.teams;
     const auto inputs = leaguedb::inputsOf({{"TEAMS.DB", &teams}});
     if (!fileio::checkNotAnInput("exportlines.txt", inputs, reporter))
         return false;
     // An edit that could not be kept is not lost: nothing is written.
-    if (!keepAnEditedExport(teams, reporter))
+    if (!keepAnEditedExport(held, reporter))
         return false;
     fileio::TextOutput out("exportlines.txt", "the lines were not exported", reporter);
     if (!out.isOpen())
@@ -89,7 +90,7 @@ bool exportLines(fileio::Reporter& reporter)
         leaguedb::reportTornTeams(held->stopped, reporter);
         return false;
     }
-    if (!writeExportFile(held->teams, reporter))
+    if (!writeExportFile(*held, reporter))
         return false;
     return lines::putTeamsBack(*held, held->teams, lines::Backup::none, reporter);
 }

@@ -138,7 +138,7 @@ std::optional<lines::LinesReading> readImportFile(const LinesFile& file, const l
 // An import that changes nothing, where exportlines.txt was edited (it is
 // not what lineexport writes for TEAMS.DB or for a backup kept): the
 // operator most likely edited the wrong file.
-void hintEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
+void hintEditedExport(lines::HeldTeams& held, const leaguedb::FileBuffer& teams, fileio::Reporter& reporter)
 {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file("exportlines.txt", ignored))
@@ -147,7 +147,7 @@ void hintEditedExport(const leaguedb::FileBuffer& teams, fileio::Reporter& repor
     if (!text)
         return;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
-    if (!lines::isUneditedExport(bytes, teams.bytes, reporter))
+    if (!held.history.holdsExportOf(bytes, teams.bytes))
         reporter.warning("exportlines.txt",
                          "was changed after the last export: edit importlines.txt, the file lineimport reads");
 }
@@ -227,7 +227,7 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
         std::ostream& console = reporter.console();
         lines::writeLinesChanges(loaded, held->teams, console, previewLimit());
         if (held->teams.bytes == loaded.bytes && !options.quiet)
-            hintEditedExport(loaded, reporter);
+            hintEditedExport(*held, loaded, reporter);
         if (held->teams.bytes == loaded.bytes)
             console << "A real run would change nothing and keep no backup.\n";
         else
@@ -241,7 +241,7 @@ bool importLines(fileio::Reporter& reporter, const cli::Options& options)
     if (!options.quiet)
         summarizeImport(file, loaded, held->teams, keptAs, reporter);
     if (!options.quiet && held->teams.bytes == loaded.bytes)
-        hintEditedExport(loaded, reporter);
+        hintEditedExport(*held, loaded, reporter);
     return true;
 }
 
@@ -278,30 +278,28 @@ void describeRestore(const leaguedb::FileBuffer& current, const leaguedb::FileBu
 // undo cut short between its two renames, or a content kept twice, never
 // holds it back. A damaged backup it passes over is named. Nothing, with one
 // problem line, when there is none.
-std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiffers(const leaguedb::FileBuffer& teams,
+std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiffers(lines::HeldTeams& held,
                                                                                     fileio::Reporter& reporter)
 {
-    const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
-    if (reporter.failed()) {
-        // A backup passed over could be the newest: going on could put back an older one.
-        reporter.problem(lines::backupFolder.string(), "could not be listed whole, so which backup is the newest "
-                                                       "cannot be told; nothing was changed");
+    // A backup passed over could be the newest: going on could put back an older one.
+    if (!held.history.readWhole(reporter))
         return std::nullopt;
-    }
-    for (const lines::BackupFile& backup : backups) {
-        lines::BackupContent content = lines::readBackup(backup.path);
-        if (content.unreadable) {
+    std::vector<lines::HistoryEntry>& backups = held.history.entries();
+    for (lines::HistoryEntry& backup : backups) {
+        const lines::BackupContent& content = held.history.contentOf(backup);
+        if (content.unreadable()) {
             // It may be whole: going on would put back an older one than the operator wants.
-            reporter.problem(fileio::shownPath(backup.path),
-                             content.damage + "; nothing was changed (lineimport --restore NUMBER puts back another)");
+            reporter.problem(fileio::shownPath(backup.file.path),
+                             content.why + "; nothing was changed (lineimport --restore NUMBER puts back another)");
             return std::nullopt;
         }
-        if (!content.damage.empty()) {
-            reporter.warning(fileio::shownPath(backup.path), content.damage + "; this damaged backup was passed over");
+        if (!content.whole()) {
+            reporter.warning(fileio::shownPath(backup.file.path),
+                             content.why + "; this damaged backup was passed over");
             continue;
         }
-        if (!std::equal(content.bytes.begin(), content.bytes.end(), teams.bytes.begin(), teams.bytes.end()))
-            return std::pair{backup, std::move(content)};
+        if (!std::equal(content.bytes.begin(), content.bytes.end(), held.teams.bytes.begin(), held.teams.bytes.end()))
+            return std::pair{backup.file, content};
     }
     reporter.problem(lines::backupFolder.string(),
                      backups.empty()
@@ -312,21 +310,21 @@ std::optional<std::pair<lines::BackupFile, lines::BackupContent>> newestThatDiff
 
 // The backup that the record of a torn in-place write names, and its bytes;
 // nothing, with one problem line, where it is gone or damaged.
-std::optional<std::pair<lines::BackupFile, lines::BackupContent>>
-backupOfTheTornWrite(const leaguedb::StoppedWrite& torn, fileio::Reporter& reporter)
+std::optional<std::pair<lines::BackupFile, lines::BackupContent>> backupOfTheTornWrite(lines::HeldTeams& held,
+                                                                                       fileio::Reporter& reporter)
 {
-    const std::string named = std::filesystem::path(torn.backup).filename().string();
-    for (const lines::BackupFile& backup : lines::listBackups(reporter)) {
-        if (backup.path.filename().string() != named)
-            continue;
-        lines::BackupContent content = lines::readBackup(backup.path);
-        if (content.damage.empty())
-            return std::pair{backup, std::move(content)};
-        reporter.problem(fileio::shownPath(backup.path),
-                         content.damage + ", so the torn TEAMS.DB cannot be put back to it; nothing was changed "
-                                          "(lineimport --restore NUMBER puts back another)");
+    const leaguedb::StoppedWrite& torn = held.stopped;
+    if (lines::HistoryEntry* backup = held.history.named(std::filesystem::path(torn.backup).filename().string())) {
+        const lines::BackupContent& content = held.history.contentOf(*backup);
+        if (content.whole())
+            return std::pair{backup->file, content};
+        reporter.problem(fileio::shownPath(backup->file.path),
+                         content.why + ", so the torn TEAMS.DB cannot be put back to it; nothing was changed "
+                                       "(lineimport --restore NUMBER puts back another)");
         return std::nullopt;
     }
+    if (!held.history.readWhole(reporter))
+        return std::nullopt;
     reporter.problem("TEAMS.DB", "an in-place write of it stopped part way, and " + torn.backup +
                                      ", which held it as it was before, is not there; nothing was changed (lineimport "
                                      "--restore NUMBER puts back another)");
@@ -337,17 +335,16 @@ backupOfTheTornWrite(const leaguedb::StoppedWrite& torn, fileio::Reporter& repor
 // folder of backups (no path, no link), and its bytes. Nothing, with one
 // problem line, when there is no such backup or it cannot be read whole.
 std::optional<std::pair<lines::BackupFile, lines::BackupContent>>
-namedBackup(const cli::Argument& argument, const lines::HeldTeams& held, fileio::Reporter& reporter)
+namedBackup(const cli::Argument& argument, lines::HeldTeams& held, fileio::Reporter& reporter)
 {
     const std::string named = cli::argumentText(argument);
     const bool isNumber = !named.empty() && named.size() <= 15 &&
                           std::all_of(named.begin(), named.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
-    const auto found = std::find_if(backups.begin(), backups.end(), [&](const lines::BackupFile& backup) {
-        return isNumber ? backup.numbered && backup.number == std::stoll(named)
-                        : backup.path.filename().string() == named;
-    });
-    if (found == backups.end()) {
+    lines::HistoryEntry* found = isNumber ? held.history.numbered(std::stoll(named)) : held.history.named(named);
+    if (!found) {
+        // In a folder read in part, it may be one passed over.
+        if (!held.history.readWhole(reporter))
+            return std::nullopt;
         if (isNumber)
             reporter.problem(lines::backupFolder.string(), "holds no backup numbered " + named +
                                                                " (it may have been removed as an old one; "
@@ -357,25 +354,24 @@ namedBackup(const cli::Argument& argument, const lines::HeldTeams& held, fileio:
                                     "file name there, as lineimport --backups lists them; nothing was changed");
         return std::nullopt;
     }
-    lines::BackupContent content = lines::readBackup(found->path);
-    if (content.bytes.empty() && !content.damage.empty()) {
-        reporter.problem(fileio::shownPath(found->path), content.damage + "; nothing was changed");
-        return std::nullopt;
-    }
+    const lines::BackupContent& content = held.history.contentOf(*found);
+    const std::string shown = fileio::shownPath(found->file.path);
     // A damaged backup never takes the place of a whole TEAMS.DB: every
     // program would then refuse the league. Over one that is lost or damaged
-    // itself, it is put back as asked.
+    // itself, one too short is put back as asked.
     const bool teamsWhole = !held.missing && held.teams.bytes.size() >= leaguedb::teamsFileMinimumSize;
-    if (!content.damage.empty() && teamsWhole) {
-        reporter.problem(fileio::shownPath(found->path),
-                         content.damage + ", and TEAMS.DB is whole, so it is not put back in its place; to put it back "
-                                          "all the same, close the game and copy it over TEAMS.DB by hand; nothing "
-                                          "was changed");
+    if (!content.canReplace(teamsWhole)) {
+        if (content.damage == lines::BackupContent::Damage::tooShort)
+            reporter.problem(shown, content.why + ", and TEAMS.DB is whole, so it is not put back in its place; to put "
+                                                  "it back all the same, close the game and copy it over TEAMS.DB by "
+                                                  "hand; nothing was changed");
+        else
+            reporter.problem(shown, content.why + "; nothing was changed");
         return std::nullopt;
     }
-    if (!content.damage.empty())
-        reporter.warning(fileio::shownPath(found->path), content.damage + "; it is put back as you asked");
-    return std::pair{*found, std::move(content)};
+    if (!content.whole())
+        reporter.warning(shown, content.why + "; it is put back as you asked");
+    return std::pair{found->file, content};
 }
 
 // Puts back a backup (the newest that differs from TEAMS.DB, or the one
@@ -395,8 +391,8 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     // (never the torn file), which is kept aside under no backup's name.
     const bool torn = held->stopped.found == leaguedb::StoppedWrite::Found::torn;
     auto chosen = options.restore ? namedBackup(*options.restore, *held, reporter)
-                  : torn          ? backupOfTheTornWrite(held->stopped, reporter)
-                                  : newestThatDiffers(held->teams, reporter);
+                  : torn          ? backupOfTheTornWrite(*held, reporter)
+                                  : newestThatDiffers(*held, reporter);
     if (!chosen)
         return false;
     if (torn)
@@ -449,8 +445,8 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
 // the other bytes.
 std::string differenceFrom(const lines::HeldTeams& held, const lines::BackupContent& backup)
 {
-    if (!backup.damage.empty())
-        return "damaged: " + backup.damage;
+    if (!backup.whole())
+        return "damaged: " + backup.why;
     if (held.missing)
         return "whole (there is no TEAMS.DB to compare it with)";
     const leaguedb::FileBuffer& teams = held.teams;
@@ -481,15 +477,17 @@ bool listTheBackups(fileio::Reporter& reporter)
     if (held->stopped.found == leaguedb::StoppedWrite::Found::torn)
         leaguedb::reportTornTeams(held->stopped, reporter);
     std::ostream& console = reporter.console();
-    const std::vector<lines::BackupFile> backups = lines::listBackups(reporter);
-    // A folder read in part (its problem line said so) may hold backups still.
-    if (backups.empty() && !reporter.failed()) {
+    // A folder read in part (its problem line says so) may hold backups still: those read are listed.
+    const bool whole = held->history.readWhole(reporter);
+    std::vector<lines::HistoryEntry>& backups = held->history.entries();
+    if (backups.empty() && whole) {
         console << "No backup of TEAMS.DB in the folder backups.\n";
         return true;
     }
     console << "Backups of TEAMS.DB in the folder backups, newest first, and how each differs from TEAMS.DB:\n";
-    for (const lines::BackupFile& backup : backups) {
-        const lines::BackupContent content = lines::readBackup(backup.path);
+    for (lines::HistoryEntry& entry : backups) {
+        const lines::BackupFile& backup = entry.file;
+        const lines::BackupContent& content = held->history.contentOf(entry);
         // The name's date and time, as people write them: 2026-12-17 01:16:54.
         const auto twoDigits = [](long long part) { return (part < 10 ? "0" : "") + std::to_string(part); };
         const std::string when = std::to_string(backup.date / 10000) + "-" + twoDigits(backup.date / 100 % 100) + "-" +
@@ -498,8 +496,8 @@ bool listTheBackups(fileio::Reporter& reporter)
         const std::string number = backup.numbered ? std::to_string(backup.number) : "-";
         console << std::string(number.size() < 6 ? 6 - number.size() : 0, ' ') << number << "  "
                 << backup.path.filename().string() << "  " << when << "  " << differenceFrom(*held, content) << '\n';
-        if (content.unreadable)
-            reporter.problem(fileio::shownPath(backup.path), content.damage);
+        if (content.unreadable())
+            reporter.problem(fileio::shownPath(backup.path), content.why);
     }
     console << "lineimport --restore NUMBER puts one back (one without a number: by its name);\n"
                "lineimport --undo puts back the newest that differs.\n";

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -962,6 +963,46 @@ TEST_F(BackupsTest, NewFolderOfBackupsIsOnDiskBeforeTeamsIsReplaced)
     ASSERT_NE(teamsReplaced, std::string::npos) << calls;
     EXPECT_LT(dataFolderFlushed, teamsReplaced) << calls;
     EXPECT_EQ(teams(), teamsWith(9));
+}
+
+// The backups are read once a run: with ten of them, an import and an undo
+// each list the folder once and open each backup at most once.
+TEST_F(BackupsTest, HistoryIsReadOnceARun)
+{
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no strace to watch the system calls";
+    for (int value = 1; value <= 10; ++value)
+        ASSERT_EQ(import(value).exitStatus, 0);
+    std::string text = exportText;
+    text.replace(4, 1, "11");
+    writeFile(data("importlines.txt"), text);
+    const fs::path log = folder.root() / "calls.txt";
+    for (const std::string options : {"", "--undo"}) {
+        SCOPED_TRACE(options.empty() ? "import" : options);
+        ASSERT_EQ(backups().size(), 10u);
+        fs::remove(log);
+        const std::string command = "cd '" + folder.data().string() + "' && strace -f -e trace=open,openat -o '" +
+                                    log.string() + "' " + LINEIMPORT_PROGRAM + " " + options +
+                                    " < /dev/null > /dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || !fs::exists(log))
+            GTEST_SKIP() << "strace cannot trace here (ptrace not allowed)";
+        std::map<std::string, int> opens;
+        std::istringstream calls(readFile(log));
+        for (std::string call; std::getline(calls, call);) {
+            const std::size_t name = call.find("\"backups");
+            if (name == std::string::npos || call.find(".tmp-") != std::string::npos)
+                continue;
+            const std::string path = call.substr(name + 1, call.find('"', name + 1) - name - 1);
+            // The folder's own flush opens it too, as no listing does.
+            if (path != "backups" || call.find("O_DIRECTORY") != std::string::npos)
+                ++opens[path];
+        }
+        EXPECT_EQ(opens["backups"], 1) << "listings of the folder";
+        for (const auto& [path, count] : opens)
+            EXPECT_LE(count, 1) << path;
+        EXPECT_GE(opens.size(), 10u) << "each backup read";
+    }
+    EXPECT_EQ(teams(), teamsWith(10));
 }
 #endif
 

@@ -159,33 +159,47 @@ Commit FileReplacement::commit()
     return result;
 }
 
-WholeFileWritten writeWholeFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
-                                const WholeFile& how)
+WholeFileWritten fillNewFile(FileReplacement& replacement, std::span<const std::uint8_t> bytes,
+                             const std::filesystem::path& accessOf)
 {
     WholeFileWritten result;
-    FileReplacement replacement(name);
     const auto failedAt = [&](WriteStep step, std::error_code error) {
         result.step = step;
         result.error = error;
         return result;
     };
-    if (const std::error_code error = replacement.create(how.mode))
-        return failedAt(WriteStep::create, error);
     if (const std::error_code error = replacement.write(bytes))
         return failedAt(WriteStep::write, error);
-    const AccessKept access = replacement.keepAccessOf(how.accessOf.empty() ? name : how.accessOf);
+    const AccessKept access = replacement.keepAccessOf(accessOf);
     if (access.error)
         return failedAt(WriteStep::keepAccess, access.error);
     result.ownerAndGroupKept = access.ownerAndGroupKept;
     if (const std::error_code error = replacement.flush())
         return failedAt(WriteStep::flush, error);
+    return result;
+}
+
+WholeFileWritten writeWholeFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
+                                const WholeFile& how)
+{
+    FileReplacement replacement(name);
+    if (const std::error_code error = replacement.create(how.mode))
+        return {.written = false, .step = WriteStep::create, .error = error, .name = {}, .ownerAndGroupKept = true};
+    WholeFileWritten result = fillNewFile(replacement, bytes, how.accessOf.empty() ? name : how.accessOf);
+    if (result.error)
+        return result;
     const Commit commit = how.newName ? replacement.commitAsNew(how.newName) : replacement.commit();
-    if (!commit.replaced)
-        return failedAt(WriteStep::commit, commit.error ? commit.error : std::make_error_code(std::errc::io_error));
+    if (!commit.replaced) {
+        result.step = WriteStep::commit;
+        result.error = commit.error ? commit.error : std::make_error_code(std::errc::io_error);
+        return result;
+    }
     result.written = true;
     result.name = replacement.target();
-    if (commit.error)
-        return failedAt(WriteStep::flushFolder, commit.error);
+    if (commit.error) {
+        result.step = WriteStep::flushFolder;
+        result.error = commit.error;
+    }
     return result;
 }
 
@@ -301,6 +315,8 @@ void removeLeftoversIn(const std::filesystem::path& folder,
     for (const auto& leftover : leftovers)
         platform::removeIfLeftover(leftover);
 }
+
+void removeLeftover(const std::filesystem::path& candidate) { platform::removeIfLeftover(candidate); }
 
 void removeLeftovers(const std::filesystem::path& name)
 {

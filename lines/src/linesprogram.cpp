@@ -126,98 +126,29 @@ std::optional<Way> openWriteBack(const HeldTeams& held, fileio::FileReplacement&
 std::optional<Way> writeNewContent(const HeldTeams& held, fileio::FileReplacement& replacement,
                                    fileio::Reporter& reporter)
 {
+    const fileio::WholeFileWritten filled = fileio::fillNewFile(replacement, held.teams.bytes, teamsName);
     const std::string leftAsItWas = "; the file was left as it was: ";
-    if (const std::error_code error = replacement.write(held.teams.bytes)) {
-        reporter.problem(teamsName, "the new content could not be written" + leftAsItWas + fileio::reasonText(error));
+    const std::string reason = fileio::reasonText(filled.error);
+    switch (filled.error ? filled.step : fileio::WriteStep::commit) {
+    case fileio::WriteStep::write:
+        reporter.problem(teamsName, "the new content could not be written" + leftAsItWas + reason);
         return std::nullopt;
-    }
-    const fileio::AccessKept access = replacement.keepAccessOf(teamsName);
-    if (access.error) {
-        reporter.problem(teamsName, "its permissions could not be given to the new content" + leftAsItWas +
-                                        fileio::reasonText(access.error));
+    case fileio::WriteStep::keepAccess:
+        reporter.problem(teamsName, "its permissions could not be given to the new content" + leftAsItWas + reason);
         return std::nullopt;
+    case fileio::WriteStep::flush:
+        reporter.problem(teamsName, "the new content could not be flushed to disk" + leftAsItWas + reason);
+        return std::nullopt;
+    case fileio::WriteStep::create:
+    case fileio::WriteStep::commit:
+    case fileio::WriteStep::flushFolder:
+        break;
     }
-    if (!access.ownerAndGroupKept) {
+    if (!filled.ownerAndGroupKept) {
         replacement.rollback();
         return Way::inPlace;
     }
-    if (const std::error_code error = replacement.flush()) {
-        reporter.problem(teamsName,
-                         "the new content could not be flushed to disk" + leftAsItWas + fileio::reasonText(error));
-        return std::nullopt;
-    }
     return Way::replace;
-}
-
-// How the TEAMS.DB being replaced is kept: written whole to a new backup,
-// or, where a backup holds the same bytes already, by making that one the
-// newest. Either way it takes the next number and the time of the run, in a
-// rename that never replaces a file (a name taken meanwhile: the next).
-struct KeptBackup {
-    std::optional<fileio::FileReplacement> written;
-    std::filesystem::path reused;
-    long long number = 1;
-    std::time_t now = 0;
-    bool torn = false; // a torn TEAMS.DB kept aside, under no backup's name
-    std::filesystem::path kept; // its name once kept
-    std::filesystem::path nameFor(int attempt) const
-    {
-        return torn ? tornTeamsName(now, attempt) : backupName(number + attempt, now);
-    }
-};
-
-// Prepares the backup of the loaded TEAMS.DB: its number, and the one that
-// holds its bytes already or (with writing on) a new one written whole,
-// flushed, with TEAMS.DB's access. False, with one problem line, when it
-// cannot be kept.
-bool prepareBackup(const leaguedb::FileBuffer& asLoaded, KeptBackup& backup, bool on, fileio::Reporter& reporter)
-{
-    backup.now = std::time(nullptr);
-    if (!backup.torn) {
-        const auto number = nextBackupNumber(reporter);
-        if (!number)
-            return false;
-        backup.number = *number;
-        if (const auto same = backupHolding(asLoaded.bytes, reporter)) {
-            backup.reused = *same;
-            return true;
-        }
-    }
-    if (!on)
-        return true;
-    fileio::FileReplacement& file = backup.written.emplace(backup.nameFor(0));
-    std::error_code error = file.create(fileio::ContentMode::binary);
-    if (!error)
-        error = file.write(asLoaded.bytes);
-    if (!error)
-        error = file.keepAccessOf(teamsName).error;
-    if (!error)
-        error = file.flush();
-    if (error)
-        reporter.problem(backupFolder.string(), backupNotKept(fileio::reasonText(error)));
-    return !error;
-}
-
-// Gives the backup its place: a new one its name, a reused one its new name.
-bool commitBackup(KeptBackup& backup, fileio::Reporter& reporter)
-{
-    const auto nameFor = [&backup](int attempt) { return backup.nameFor(attempt); };
-    fileio::Renamed kept;
-    if (backup.written) {
-        const fileio::Commit commit = backup.written->commitAsNew(nameFor);
-        kept = {commit.replaced ? backup.written->target() : std::filesystem::path(), commit.error};
-    } else {
-        kept = fileio::renameAsNew(backup.reused, nameFor);
-    }
-    if (kept.name.empty()) {
-        reporter.problem(backupFolder.string(), backupNotKept(fileio::reasonText(kept.error)));
-        return false;
-    }
-    backup.kept = kept.name;
-    if (kept.error)
-        reporter.problem(fileio::shownPath(kept.name),
-                         "was kept, but its folder could not be flushed to disk: " + fileio::reasonText(kept.error));
-    return true;
 }
 
 // Writes TEAMS.DB in place, its record beside it first (fileio/inplacewrite.h)
@@ -258,10 +189,10 @@ bool writeTeamsInPlace(const HeldTeams& held, const leaguedb::FileBuffer& asLoad
 
 // Puts the new content in TEAMS.DB's place; the backup, if any, takes its
 // place first.
-bool commitWriteBack(const HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way way,
+bool commitWriteBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Way way,
                      fileio::FileReplacement& replacement, KeptBackup* backup, fileio::Reporter& reporter)
 {
-    if (backup && !commitBackup(*backup, reporter))
+    if (backup && !commitBackup(held.history, *backup, asLoaded.bytes, reporter))
         return false;
     if (backup)
         fileio::stopAtStep("backup kept");
@@ -374,36 +305,28 @@ bool makeTeamsAnew(const HeldTeams& held, fileio::Reporter& reporter)
 {
     // What a killed attempt left goes first, as in every write-back.
     fileio::removeLeftovers(teamsName);
-    fileio::FileReplacement replacement(teamsName);
-    if (const std::error_code refused = replacement.create(fileio::ContentMode::binary)) {
+    const std::filesystem::path target = fileio::finalTarget(teamsName);
+    const fileio::WholeFileWritten made =
+        fileio::writeWholeFile(teamsName, held.teams.bytes, {.accessOf = teamsName, .newName = [&target](int attempt) {
+                                                                 return attempt == 0 ? target : std::filesystem::path();
+                                                             }});
+    if (!made.written && made.step == fileio::WriteStep::create) {
         reporter.statusLine(writeFailureLine);
-        reportNoNewFile(refused, reporter);
+        reportNoNewFile(made.error, reporter);
         return false;
     }
     reporter.statusLine(writeSuccessLine);
     const std::string notMade = "could not be made; nothing was changed: ";
-    std::error_code error = replacement.write(held.teams.bytes);
-    if (!error)
-        error = replacement.keepAccessOf(teamsName).error;
-    if (!error)
-        error = replacement.flush();
-    if (error) {
-        reporter.problem(teamsName, notMade + fileio::reasonText(error));
-        return false;
-    }
-    const std::filesystem::path target = replacement.target();
-    const fileio::Commit commit =
-        replacement.commitAsNew([&target](int attempt) { return attempt == 0 ? target : std::filesystem::path(); });
-    if (!commit.replaced) {
-        reporter.problem(teamsName, commit.error == std::errc::file_exists
+    if (!made.written) {
+        reporter.problem(teamsName, made.step == fileio::WriteStep::commit && made.error == std::errc::file_exists
                                         ? std::string("appeared while it was being restored; it was left as it is")
-                                        : notMade + fileio::reasonText(commit.error));
+                                        : notMade + fileio::reasonText(made.error));
         return false;
     }
-    if (commit.error)
+    if (made.error)
         reporter.problem(teamsName, "was made, but its folder could not be flushed to disk, so a power cut may still "
                                     "undo it: " +
-                                        fileio::reasonText(commit.error));
+                                        fileio::reasonText(made.error));
     return true;
 }
 
@@ -521,7 +444,14 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
     }
     // An import that changes no byte keeps no backup.
     const bool keepsBackup = backup != Backup::none && held.teams.bytes != asLoaded.bytes;
-    if (keepsBackup && !checkNoBackupIsTeams(held.loaded, reporter)) {
+    // A backup's name that is TEAMS.DB itself (a link there, a hard link)
+    // would be written over as a backup: nothing is.
+    if (keepsBackup && !held.history.readWhole(reporter)) {
+        held.lock.release();
+        return false;
+    }
+    if (const auto same = keepsBackup ? held.history.sameFileAs(held.loaded) : std::nullopt) {
+        reporter.problem(fileio::shownPath(*same), "is the same file as TEAMS.DB; nothing was written");
         held.lock.release();
         return false;
     }
@@ -529,8 +459,8 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
         fileio::removeLeftovers(teamsName);
         fileio::removeLeftovers(fileio::inPlaceRecordOf(teamsName));
         if (keepsBackup)
-            fileio::removeLeftoversIn(backupFolder,
-                                      [](const std::filesystem::path& target) { return isBackupName(target); });
+            for (const std::filesystem::path& leftover : held.history.leftovers())
+                fileio::removeLeftover(leftover);
     }
     fileio::FileReplacement replacement(teamsName);
     std::optional<Way> way = on ? openWriteBack(held, replacement, reporter) : lookAheadAtWriteBack(held, reporter);
@@ -543,7 +473,7 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
         if (written) {
             backupFile.emplace();
             backupFile->torn = backup == Backup::asideAsTorn;
-            written = prepareBackup(asLoaded, *backupFile, on, reporter);
+            written = prepareBackup(held.history, asLoaded.bytes, teamsName, *backupFile, on, reporter);
         }
         if (on)
             fileio::stopAtStep("backup written");
@@ -567,7 +497,8 @@ bool writeBack(HeldTeams& held, const leaguedb::FileBuffer& asLoaded, Backup bac
     // Every write-back that keeps backups trims them to the newest ten, one
     // that kept none too: what an interrupted run left beyond them goes now.
     if (written && backup != Backup::none)
-        removeOldBackups(keepsBackup && !backupFile->torn ? backupFile->kept : std::filesystem::path(), reporter);
+        removeOldBackups(held.history, keepsBackup && !backupFile->torn ? backupFile->kept : std::filesystem::path(),
+                         reporter);
     return written;
 }
 

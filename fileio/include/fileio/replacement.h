@@ -147,6 +147,13 @@ struct WholeFileWritten {
 };
 WholeFileWritten writeWholeFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
                                 const WholeFile& how = {});
+// The steps between a create and a commit, for a file whose commit waits on
+// the caller's other steps (a backup kept only once TEAMS.DB is still as it
+// was loaded): `bytes` written into the created `replacement`, the access of
+// `accessOf` given, flushed. `written` stays false; the step that failed, or
+// no error.
+WholeFileWritten fillNewFile(FileReplacement& replacement, std::span<const std::uint8_t> bytes,
+                             const std::filesystem::path& accessOf);
 
 // Gives the file `from` the first of the names nameFor(0), nameFor(1)...
 // that nothing takes, in a rename that never replaces a file, and flushes its
@@ -209,6 +216,11 @@ bool isInUse(const std::error_code& error);
 // The target whose temporary file `candidate` would be by its name: the name
 // less ".tmp-" and 8 hex digits; nothing for a name of another pattern.
 std::optional<std::filesystem::path> targetOfTemporary(const std::filesystem::path& candidate);
+
+// Removes `candidate`, a temporary file a run ended outright left (by its
+// name, as targetOfTemporary tells), where it is a regular file that no
+// running program is still writing.
+void removeLeftover(const std::filesystem::path& candidate);
 
 // Removes the temporary files that runs ended outright (killed, a power cut)
 // left beside the final target of `name`: only regular files, looked at

@@ -8,6 +8,7 @@
 #include "fileio/reporter.h"
 #include "leaguedb/filebuffer.h"
 #include "leaguedb/teamswrite.h"
+#include "lines/backups.h"
 
 #include <filesystem>
 #include <istream>
@@ -27,6 +28,8 @@ struct HeldTeams {
     // An in-place write of TEAMS.DB that stopped part way, as the load found
     // it: a torn TEAMS.DB is written over by the way back alone.
     leaguedb::StoppedWrite stopped;
+    // The backups, read at the first question, after the lock is taken.
+    History history;
 };
 
 // Takes the lock on TEAMS.DB, waiting a few seconds for another lines program
