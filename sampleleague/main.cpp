@@ -5,6 +5,7 @@
 #include "cli/programguard.h"
 #include "fileio/filestream.h"
 #include "fileio/replacement.h"
+#include "fileio/reporter.h"
 #include "sampleleague/sampleleague.h"
 
 #include <algorithm>
@@ -120,9 +121,9 @@ std::optional<std::string> refusalOf(const std::filesystem::path& folder, bool f
     return std::nullopt;
 }
 
-int usageError(const std::string& what)
+int usageError(const std::string& what, fileio::Reporter& reporter)
 {
-    std::cerr << "sampleleague: " << what << "; see 'sampleleague --help'\n";
+    reporter.usageError(what);
     return 2;
 }
 
@@ -136,7 +137,7 @@ std::optional<std::size_t> eventCount(const std::string& text)
 
 // Makes the folder where it is missing, its own name flushed to disk with the
 // folder that holds it; false with one line when it cannot be made.
-bool makeFolder(const std::filesystem::path& folder, const std::string& shown)
+bool makeFolder(const std::filesystem::path& folder, const std::string& shown, fileio::Reporter& reporter)
 {
     std::error_code error;
     if (std::filesystem::create_directories(folder, error)) {
@@ -145,7 +146,7 @@ bool makeFolder(const std::filesystem::path& folder, const std::string& shown)
             error = fileio::flushFolder(parent);
     }
     if (error)
-        std::cerr << "sampleleague: " << shown << ": cannot be made: " << fileio::reasonText(error) << '\n';
+        reporter.problem(shown, "cannot be made: " + fileio::reasonText(error));
     return !error;
 }
 
@@ -153,7 +154,7 @@ bool makeFolder(const std::filesystem::path& folder, const std::string& shown)
 // a run that fails (a full disk) or is ended leaves only whole files carrying
 // the sample mark, which the next run replaces.
 enum class Written { whole, wholeButNotFlushed, notComplete };
-Written writeLeague(const sampleleague::League& league, const std::filesystem::path& folder)
+Written writeLeague(const sampleleague::League& league, const std::filesystem::path& folder, fileio::Reporter& reporter)
 {
     const std::array<std::pair<std::string_view, const sampleleague::Bytes*>, databaseFiles.size()> files{{
         {databaseFiles[0], &league.teams.bytes()},
@@ -169,16 +170,15 @@ Written writeLeague(const sampleleague::League& league, const std::filesystem::p
         const std::filesystem::path path = folder / name;
         const fileio::WholeFileWritten written = fileio::writeWholeFile(path, *bytes);
         if (!written.written) {
-            std::cerr << "sampleleague: " << fileio::shownPath(path)
-                      << ": cannot be written, so the sample league is not complete: "
-                      << fileio::reasonText(written.error)
-                      << ". No part of it is left there; run sampleleague on the folder again once that is mended\n";
+            reporter.problem(fileio::shownPath(path), "cannot be written, so the sample league is not complete: " +
+                                                          fileio::reasonText(written.error) +
+                                                          ". No part of it is left there; run sampleleague on the "
+                                                          "folder again once that is mended");
             return Written::notComplete;
         }
         if (written.error) {
-            std::cerr << "sampleleague: " << fileio::shownPath(path)
-                      << ": was written, but its folder could not be flushed to disk: "
-                      << fileio::reasonText(written.error) << '\n';
+            reporter.problem(fileio::shownPath(path), "was written, but its folder could not be flushed to disk: " +
+                                                          fileio::reasonText(written.error));
             outcome = Written::wholeButNotFlushed;
         }
     }
@@ -187,6 +187,7 @@ Written writeLeague(const sampleleague::League& league, const std::filesystem::p
 
 int runSampleLeague(const std::vector<cli::Argument>& arguments)
 {
+    fileio::Reporter reporter("sampleleague", std::cout, std::cerr);
     // Started by a double-click or with a folder dropped on it, in a window
     // of its own: nothing is written (a dropped game folder is the league).
     if (const cli::ConsoleWindow window = cli::systemConsoleWindow(); window.ownWindow) {
@@ -212,20 +213,21 @@ int runSampleLeague(const std::vector<cli::Argument>& arguments)
         if (text == "--force")
             force = true;
         else if (text.size() > 1 && text.front() == '-')
-            return usageError("unknown option '" + text + "'");
+            return usageError("unknown option '" + text + "'", reporter);
         else
             words.push_back(argument);
     }
     if (words.empty())
-        return usageError("the folder to write is missing");
+        return usageError("the folder to write is missing", reporter);
     if (words.size() > 2)
-        return usageError("unexpected argument '" + cli::argumentText(words.at(2)) + "'");
+        return usageError("unexpected argument '" + cli::argumentText(words.at(2)) + "'", reporter);
     std::size_t extraEvents = 0;
     if (words.size() == 2) {
         const auto count = eventCount(cli::argumentText(words.at(1)));
         if (!count)
             return usageError("EXTRA_EVENTS must be a whole number from 0 to " + std::to_string(mostExtraEvents) +
-                              ", not '" + cli::argumentText(words.at(1)) + "'");
+                                  ", not '" + cli::argumentText(words.at(1)) + "'",
+                              reporter);
         extraEvents = *count;
     }
 
@@ -233,16 +235,16 @@ int runSampleLeague(const std::vector<cli::Argument>& arguments)
     const std::string shown = cli::argumentText(words.at(0));
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-        std::cerr << "sampleleague: " << shown << ": is not a folder\n";
+        reporter.problem(shown, "is not a folder");
         return 1;
     }
     if (const auto refusal = refusalOf(folder, force)) {
-        std::cerr << "sampleleague: " << shown << ": " << *refusal << '\n';
+        reporter.problem(shown, *refusal);
         return 1;
     }
-    if (!makeFolder(folder, shown))
+    if (!makeFolder(folder, shown, reporter))
         return 1;
-    const Written written = writeLeague(sampleleague::sampleLeague(extraEvents), folder);
+    const Written written = writeLeague(sampleleague::sampleLeague(extraEvents), folder, reporter);
     if (written != Written::notComplete)
         std::cout << "Sample league written to " << shown << ": "
                   << sampleleague::sampleCityName(sampleleague::sampleHomeTeam) << " at home to "

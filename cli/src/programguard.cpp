@@ -4,6 +4,7 @@
 #include "fileio/system.h"
 #include "fileio/replacement.h"
 #include "fileio/inputfile.h"
+#include "fileio/reporter.h"
 #include "fileio/textoutput.h"
 
 #include <cstdio>
@@ -28,21 +29,22 @@ int runGuarded(std::string_view program, const std::function<int()>& steps)
     fileio::OutputFileBuffer errors(stderr);
     std::streambuf* const previous = std::cout.rdbuf(&console);
     std::streambuf* const previousErrors = std::cerr.rdbuf(&errors);
+    fileio::Reporter reporter(std::string(program), std::cout, std::cerr);
     int status = 1;
     try {
         status = steps();
     } catch (const std::bad_alloc&) {
-        std::cerr << program << ": not enough memory to go on; the run was stopped\n";
+        reporter.runProblem("not enough memory to go on; the run was stopped");
     } catch (const std::exception& error) {
-        std::cerr << program << ": the run was stopped by an unexpected error: " << error.what() << '\n';
+        reporter.runProblem("the run was stopped by an unexpected error: " + std::string(error.what()));
     } catch (...) {
-        std::cerr << program << ": the run was stopped by an unexpected error\n";
+        reporter.runProblem("the run was stopped by an unexpected error");
     }
     console.pubsync();
     std::cout.rdbuf(previous);
     if (console.writeError() != 0) {
-        std::cerr << program << ": standard output: the console could not be written: "
-                  << fileio::systemReason(console.writeError()) << '\n';
+        reporter.problem("standard output",
+                         "the console could not be written: " + fileio::systemReason(console.writeError()));
         status = 1;
     }
     errors.pubsync();
@@ -53,20 +55,14 @@ int runGuarded(std::string_view program, const std::function<int()>& steps)
 namespace {
 
 // Enters `folder` for the run; one line and false when it cannot be entered.
-bool enterFolder(const ProgramDescription& program, const std::filesystem::path& folder)
+bool enterFolder(const std::filesystem::path& folder, fileio::Reporter& reporter)
 {
     std::error_code error;
     std::filesystem::current_path(folder, error);
     if (error)
-        std::cerr << programName(program.program) << ": " << argumentText(folder.native())
-                  << ": the data folder cannot be entered: " << fileio::reasonText(error) << '\n';
+        reporter.problem(argumentText(folder.native()),
+                         "the data folder cannot be entered: " + fileio::reasonText(error));
     return !error;
-}
-
-void reportUsageError(const ProgramDescription& program, const std::string& error)
-{
-    std::cerr << programName(program.program) << ": " << error << "; see '" << programName(program.program)
-              << " --help'\n";
 }
 
 // A database file of the league, or a backup of one, by the ending of its
@@ -83,13 +79,12 @@ bool isDatabaseFileName(const std::filesystem::path& name)
 // folder is the data folder, unless -C named one. The exit status where the
 // run ends here.
 std::optional<int> takeLinesFile(const ProgramDescription& program, Options& options,
-                                 const std::filesystem::path& dropped)
+                                 const std::filesystem::path& dropped, fileio::Reporter& reporter)
 {
     const std::string shown = argumentText(dropped.native());
     if (options.mode != Mode::work) {
-        reportUsageError(program, "a lines file (" + shown +
-                                      ") is read by an import only, not by --undo, --restore "
-                                      "or --backups");
+        reporter.usageError("a lines file (" + shown +
+                            ") is read by an import only, not by --undo, --restore or --backups");
         return 2;
     }
     std::error_code error;
@@ -99,20 +94,21 @@ std::optional<int> takeLinesFile(const ProgramDescription& program, Options& opt
         return std::nullopt;
     const std::filesystem::path folder = options.linesFile->parent_path();
     if (!std::filesystem::exists(std::filesystem::symlink_status(folder / "TEAMS.DB", error))) {
-        std::cerr << programName(program.program) << ": " << options.linesFileName
-                  << ": its folder holds no TEAMS.DB, so it is no "
-                  << "league's data folder and nothing was read; give the data folder with -C FOLDER ("
-                  << programName(program.program) << " -C FOLDER " << shown << ")\n";
+        reporter.problem(options.linesFileName,
+                         "its folder holds no TEAMS.DB, so it is no league's data folder and nothing was read; give "
+                         "the data folder with -C FOLDER (" +
+                             std::string(programName(program.program)) + " -C FOLDER " + shown + ")");
         return 1;
     }
-    return enterFolder(program, folder) ? std::nullopt : std::optional<int>(1);
+    return enterFolder(folder, reporter) ? std::nullopt : std::optional<int>(1);
 }
 
 // The options that end the run before its steps; the exit status then.
 std::optional<int> answerOptions(const ProgramDescription& program, ParsedOptions& parsed)
 {
+    fileio::Reporter reporter(std::string(programName(program.program)), std::cout, std::cerr);
     if (!parsed.usageError.empty()) {
-        reportUsageError(program, parsed.usageError);
+        reporter.usageError(parsed.usageError);
         return 2;
     }
     if (parsed.options.help) {
@@ -124,7 +120,7 @@ std::optional<int> answerOptions(const ProgramDescription& program, ParsedOption
         return 0;
     }
     for (const std::filesystem::path& folder : parsed.options.folders)
-        if (!enterFolder(program, folder))
+        if (!enterFolder(folder, reporter))
             return 1;
     if (parsed.options.dropped) {
         // A folder dropped onto the program is the data folder; so is the
@@ -135,14 +131,14 @@ std::optional<int> answerOptions(const ProgramDescription& program, ParsedOption
         std::error_code error;
         const auto status = std::filesystem::status(dropped, error);
         if (std::filesystem::is_directory(status))
-            return enterFolder(program, dropped) ? std::nullopt : std::optional<int>(1);
+            return enterFolder(dropped, reporter) ? std::nullopt : std::optional<int>(1);
         if (std::filesystem::exists(status)) {
             if (program.readsALinesFile && !isDatabaseFileName(dropped.filename()))
-                return takeLinesFile(program, parsed.options, dropped);
+                return takeLinesFile(program, parsed.options, dropped, reporter);
             const std::filesystem::path folder = dropped.parent_path();
-            return folder.empty() || enterFolder(program, folder) ? std::nullopt : std::optional<int>(1);
+            return folder.empty() || enterFolder(folder, reporter) ? std::nullopt : std::optional<int>(1);
         }
-        reportUsageError(program, "unexpected argument '" + argumentText(dropped.native()) + "'");
+        reporter.usageError("unexpected argument '" + argumentText(dropped.native()) + "'");
         return 2;
     }
     return std::nullopt;

@@ -15,6 +15,8 @@ std::string shownPath(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
+std::error_code errnoOr(int otherwise) { return {errno != 0 ? errno : otherwise, std::generic_category()}; }
+
 std::string systemReason(int errorNumber) { return reasonText(std::error_code(errorNumber, std::generic_category())); }
 
 InputFile openInputFile(const std::filesystem::path& name, ContentMode mode)
@@ -63,7 +65,7 @@ InputFileBuffer::int_type InputFileBuffer::underflow()
     const std::size_t got = std::fread(block_, 1, sizeof block_, file_);
     if (got == 0) {
         if (std::ferror(file_))
-            readError_ = errno != 0 ? errno : EIO;
+            readError_ = errnoOr(EIO).value();
         return traits_type::eof();
     }
     setg(block_, block_, block_ + got);
@@ -78,12 +80,21 @@ ConsoleInputBuffer::int_type ConsoleInputBuffer::underflow()
     const int got = std::fgetc(file_);
     if (got == EOF) {
         if (std::ferror(file_))
-            throw std::system_error(errno != 0 ? errno : EIO, std::generic_category());
+            readError_ = errnoOr(EIO).value();
         return traits_type::eof();
     }
     character_ = static_cast<char>(got);
     setg(&character_, &character_, &character_ + 1);
     return traits_type::to_int_type(character_);
+}
+
+int readErrorOf(const std::istream& input)
+{
+    if (const auto* console = dynamic_cast<const ConsoleInputBuffer*>(input.rdbuf()))
+        return console->readError();
+    if (const auto* file = dynamic_cast<const InputFileBuffer*>(input.rdbuf()))
+        return file->readError();
+    return 0;
 }
 
 } // namespace fileio

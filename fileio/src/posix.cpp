@@ -29,8 +29,6 @@ namespace fileio {
 
 namespace {
 
-std::error_code lastError() { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); }
-
 FileIdentity identityOfStatus(const struct stat& status)
 {
     FileIdentity identity;
@@ -45,11 +43,14 @@ FileIdentity identityOfStatus(const struct stat& status)
 
 } // namespace
 
-std::optional<FileIdentity> identityOf(std::FILE* stream)
+std::optional<FileIdentity> identityOf(std::FILE* stream, std::error_code* error)
 {
     struct stat status {};
-    if (::fstat(::fileno(stream), &status) != 0)
+    if (::fstat(::fileno(stream), &status) != 0) {
+        if (error)
+            *error = errnoOr(EIO);
         return std::nullopt;
+    }
     return identityOfStatus(status);
 }
 
@@ -186,14 +187,14 @@ std::FILE* createNewFile(const std::filesystem::path& path, ContentMode, std::er
 {
     const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        error = lastError();
+        error = errnoOr(EIO);
         return nullptr;
     }
     // Held while this run writes it: a sweep of leftovers passes a file whose lock it cannot take.
     ::flock(descriptor, LOCK_EX | LOCK_NB);
     std::FILE* stream = ::fdopen(descriptor, "wb"); // text and binary are the same here
     if (!stream) {
-        error = lastError();
+        error = errnoOr(EIO);
         ::close(descriptor);
         ::unlink(path.c_str());
     }
@@ -213,7 +214,7 @@ void startWriteBack(std::FILE* stream)
 std::error_code syncFile(std::FILE* stream)
 {
     errno = 0;
-    return ::fsync(::fileno(stream)) == 0 ? std::error_code() : lastError();
+    return ::fsync(::fileno(stream)) == 0 ? std::error_code() : errnoOr(EIO);
 }
 
 // A file system that cannot flush a folder at all says EINVAL (or ENOTSUP);
@@ -223,9 +224,9 @@ std::error_code syncFolder(const std::filesystem::path& folder)
 {
     const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return lastError();
+        return errnoOr(EIO);
     const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
-    const std::error_code error = synced ? std::error_code() : lastError();
+    const std::error_code error = synced ? std::error_code() : errnoOr(EIO);
     ::close(descriptor);
     return error;
 }
@@ -247,11 +248,11 @@ std::error_code copyExtendedAttributes(int descriptor, const std::filesystem::pa
 {
     const ssize_t wanted = ::listxattr(original.c_str(), nullptr, 0);
     if (wanted < 0)
-        return errno == ENOTSUP ? std::error_code() : lastError();
+        return errno == ENOTSUP ? std::error_code() : errnoOr(EIO);
     std::vector<char> names(static_cast<std::size_t>(wanted));
     const ssize_t listed = names.empty() ? 0 : ::listxattr(original.c_str(), names.data(), names.size());
     if (listed < 0)
-        return lastError();
+        return errnoOr(EIO);
     for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
         const char* name = names.data() + at;
         at += std::strlen(name) + 1;
@@ -261,7 +262,7 @@ std::error_code copyExtendedAttributes(int descriptor, const std::filesystem::pa
         const bool isAcl = std::strncmp(name, "system.posix_acl", 16) == 0;
         if ((length < 0 || ::fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(length), 0) != 0) &&
             isAcl)
-            return lastError();
+            return errnoOr(EIO);
     }
     return {};
 }
@@ -277,7 +278,7 @@ AccessKept copyAccess(std::FILE* stream, const std::filesystem::path&, const std
         // Nothing there yet: the mode of any new file.
         errno = 0;
         if (::fchmod(descriptor, newFileMode()) != 0)
-            kept.error = lastError();
+            kept.error = errnoOr(EIO);
         return kept;
     }
     // Owner and group where allowed, else the group alone (a member of the
@@ -290,7 +291,7 @@ AccessKept copyAccess(std::FILE* stream, const std::filesystem::path&, const std
         ::fstat(descriptor, &made) == 0 && made.st_uid == status.st_uid && made.st_gid == status.st_gid;
     errno = 0;
     if (::fchmod(descriptor, status.st_mode & 07777) != 0) {
-        kept.error = lastError();
+        kept.error = errnoOr(EIO);
         return kept;
     }
     kept.error = copyExtendedAttributes(descriptor, original);
@@ -303,7 +304,7 @@ std::error_code replaceFile(std::FILE* stream, const std::filesystem::path& temp
                             const std::filesystem::path& target)
 {
     errno = 0;
-    const std::error_code error = ::rename(temporary.c_str(), target.c_str()) == 0 ? std::error_code() : lastError();
+    const std::error_code error = ::rename(temporary.c_str(), target.c_str()) == 0 ? std::error_code() : errnoOr(EIO);
     std::fclose(stream); // flushed and synced before: nothing is left to write
     return error;
 }
@@ -343,20 +344,20 @@ std::error_code moveAsNew(const std::filesystem::path& from, const std::filesyst
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return lastError();
+        return errnoOr(EIO);
     // A file system without the flag: a link that fails where the name is
     // taken, then the old name removed, the folder flushed between the two so
     // that a power cut never keeps the removal and loses the link.
     errno = 0;
     if (::link(from.c_str(), to.c_str()) != 0)
-        return lastError();
+        return errnoOr(EIO);
     const std::filesystem::path folder = to.parent_path();
     if (const std::error_code flushed = syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
         flushed && flushed != std::errc::invalid_argument)
         return flushed;
     errno = 0;
     if (::unlink(from.c_str()) != 0)
-        return lastError();
+        return errnoOr(EIO);
     return {};
 }
 
@@ -364,7 +365,7 @@ std::error_code writeInPlace(const std::filesystem::path& target, std::span<cons
 {
     const int descriptor = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return lastError();
+        return errnoOr(EIO);
     std::error_code error;
     std::size_t done = 0;
     while (!error && done < bytes.size()) {
@@ -373,14 +374,14 @@ std::error_code writeInPlace(const std::filesystem::path& target, std::span<cons
         if (wrote > 0)
             done += static_cast<std::size_t>(wrote);
         else if (errno != EINTR)
-            error = lastError();
+            error = errnoOr(EIO);
     }
     errno = 0;
     if (!error && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0)
-        error = lastError();
+        error = errnoOr(EIO);
     errno = 0;
     if (!error && ::fsync(descriptor) != 0)
-        error = lastError();
+        error = errnoOr(EIO);
     ::close(descriptor);
     return error;
 }
@@ -389,7 +390,7 @@ std::error_code checkWritable(const std::filesystem::path& name)
 {
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return errno == ENOENT ? std::error_code() : lastError();
+        return errno == ENOENT ? std::error_code() : errnoOr(EIO);
     ::close(descriptor);
     return {};
 }
@@ -397,7 +398,7 @@ std::error_code checkWritable(const std::filesystem::path& name)
 std::error_code checkCanCreateIn(const std::filesystem::path& folder)
 {
     errno = 0;
-    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? std::error_code() : lastError();
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? std::error_code() : errnoOr(EIO);
 }
 
 bool isInUse(const std::error_code&) { return false; }
@@ -406,7 +407,7 @@ std::intptr_t openToLock(const std::filesystem::path& path, std::error_code& err
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        error = lastError();
+        error = errnoOr(EIO);
         notFound = errno == ENOENT;
         return FileLock::noHandle;
     }
@@ -439,13 +440,13 @@ InputFile openForReading(const std::filesystem::path& name, ContentMode mode)
     // Non-blocking, so that a FIFO without a writer does not hold the run.
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        input.error = lastError();
+        input.error = errnoOr(EIO);
         input.notFound = errno == ENOENT;
         return input;
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
-        input.error = lastError();
+        input.error = errnoOr(EIO);
         ::close(descriptor);
         return input;
     }
@@ -463,7 +464,7 @@ InputFile openForReading(const std::filesystem::path& name, ContentMode mode)
     errno = 0;
     input.stream.reset(::fdopen(descriptor, textMode ? "r" : "rb"));
     if (!input.stream) {
-        input.error = lastError();
+        input.error = errnoOr(EIO);
         ::close(descriptor);
     }
     return input;

@@ -33,8 +33,6 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target, std:
     return name;
 }
 
-std::error_code errorOf(int number) { return std::error_code(number != 0 ? number : EIO, std::generic_category()); }
-
 } // namespace
 
 // The target whose temporary file `candidate` would be: its name less
@@ -104,7 +102,7 @@ std::error_code FileReplacement::write(std::span<const std::uint8_t> bytes)
         return std::make_error_code(std::errc::bad_file_descriptor);
     errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, stream_) != 1)
-        return errorOf(errno);
+        return errnoOr(EIO);
     return {};
 }
 
@@ -114,7 +112,7 @@ std::error_code FileReplacement::startWriteBack()
         return std::make_error_code(std::errc::bad_file_descriptor);
     errno = 0;
     if (std::fflush(stream_) != 0)
-        return errorOf(errno);
+        return errnoOr(EIO);
     platform::startWriteBack(stream_);
     return {};
 }
@@ -132,7 +130,7 @@ std::error_code FileReplacement::flush()
         return std::make_error_code(std::errc::bad_file_descriptor);
     errno = 0;
     if (std::fflush(stream_) != 0)
-        return errorOf(errno);
+        return errnoOr(EIO);
     const std::error_code error = platform::syncFile(stream_);
     if (!error)
         stopAtStep("flushed " + name_.filename().string());

@@ -112,7 +112,7 @@ std::streamsize OutputFileBuffer::xsputn(const char* text, std::streamsize count
     errno = 0;
     const std::size_t written = std::fwrite(text, 1, static_cast<std::size_t>(count), file_);
     if (written != static_cast<std::size_t>(count)) {
-        writeError_ = errno != 0 ? errno : EIO;
+        writeError_ = errnoOr(EIO).value();
         return static_cast<std::streamsize>(written);
     }
     writtenSinceWriteBack_ += written;
@@ -138,7 +138,7 @@ int OutputFileBuffer::sync()
         return writeError_ != 0 ? -1 : 0;
     errno = 0;
     if (std::fflush(file_) != 0) {
-        writeError_ = errno != 0 ? errno : EIO;
+        writeError_ = errnoOr(EIO).value();
         return -1;
     }
     return 0;

@@ -46,9 +46,13 @@ std::optional<FileIdentity> identityOfHandle(HANDLE handle)
 
 } // namespace
 
-std::optional<FileIdentity> identityOf(std::FILE* stream)
+std::optional<FileIdentity> identityOf(std::FILE* stream, std::error_code* error)
 {
-    return identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+    // The handle's own error: the C library sets no errno here.
+    const auto identity = identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+    if (!identity && error)
+        *error = lastWindowsError();
+    return identity;
 }
 
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
@@ -183,7 +187,7 @@ std::FILE* createNewFile(const std::filesystem::path& path, ContentMode mode, st
     }
     std::FILE* stream = _wfdopen(descriptor, mode == ContentMode::text ? L"w" : L"wb");
     if (!stream) {
-        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        error = errnoOr(EIO);
         _close(descriptor);
         DeleteFileW(path.c_str());
     }
@@ -196,8 +200,7 @@ void startWriteBack(std::FILE*) {}
 std::error_code syncFile(std::FILE* stream)
 {
     errno = 0;
-    return _commit(_fileno(stream)) == 0 ? std::error_code()
-                                         : std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    return _commit(_fileno(stream)) == 0 ? std::error_code() : errnoOr(EIO);
 }
 
 // The replace writes through (ReplaceFileW, or a move with
@@ -396,13 +399,13 @@ InputFile openForReading(const std::filesystem::path& name, ContentMode mode)
     const int descriptor =
         _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | (textMode ? _O_TEXT : _O_BINARY));
     if (descriptor < 0) {
-        input.error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        input.error = errnoOr(EIO);
         CloseHandle(handle);
         return input;
     }
     input.stream.reset(_fdopen(descriptor, textMode ? "r" : "rb"));
     if (!input.stream) {
-        input.error = std::error_code(errno != 0 ? errno : ENOMEM, std::generic_category());
+        input.error = errnoOr(ENOMEM);
         _close(descriptor); // closes the handle with it
     }
     return input;

@@ -2,6 +2,7 @@
 
 #include "gamesheet/boxscore.h"
 #include "gamesheet/eventsummary.h"
+#include "fileio/inputfile.h"
 #include "fileio/teststep.h"
 #include "leaguedb/teamswrite.h"
 #include "fileio/textoutput.h"
@@ -51,22 +52,22 @@ bool askGameIdAndRound(GameSheetRun& run, std::istream& input)
 {
     std::ostream& console = run.reporter->console();
     // A read that fails (not the end of the input) ends the questions with its reason.
-    const auto exceptionsBefore = input.exceptions();
-    input.exceptions(std::ios::badbit);
-    try {
-        fileio::stopAtStep("asking for the game id");
-        console << "Enter gameid: " << std::flush;
-        input >> run.gameId;
-        console << "Enter round: " << std::flush;
-        input >> run.round;
-    } catch (const std::system_error& error) {
-        input.exceptions(exceptionsBefore);
-        run.reporter->problem("standard input", "the answers could not be read, so no report was written: " +
-                                                    fileio::reasonText(error.code()));
+    const auto answered = [&] {
+        if (const int error = fileio::readErrorOf(input)) {
+            run.reporter->problem("standard input", "the answers could not be read, so no report was written: " +
+                                                        fileio::systemReason(error));
+            return false;
+        }
+        return true;
+    };
+    fileio::stopAtStep("asking for the game id");
+    console << "Enter gameid: " << std::flush;
+    input >> run.gameId;
+    if (!answered())
         return false;
-    }
-    input.exceptions(exceptionsBefore);
-    return true;
+    console << "Enter round: " << std::flush;
+    input >> run.round;
+    return answered();
 }
 
 int runGameSheet(std::istream& input)

@@ -72,7 +72,7 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
     const std::int32_t size = getFileSize(input.stream.get());
     if (size < 0) {
         reporter.problem(name.string(),
-                         "its size cannot be taken: " + fileio::systemReason(errno != 0 ? errno : EOVERFLOW));
+                         "its size cannot be taken: " + fileio::reasonText(fileio::errnoOr(EOVERFLOW)));
         return std::nullopt;
     }
     FileBuffer buffer;
@@ -89,7 +89,7 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
     errno = 0;
     if (size > 0 && std::fread(buffer.bytes.data(), buffer.bytes.size(), 1, input.stream.get()) != 1) {
         reporter.problem(name.string(), std::ferror(input.stream.get())
-                                            ? "cannot be read whole: " + fileio::systemReason(errno != 0 ? errno : EIO)
+                                            ? "cannot be read whole: " + fileio::reasonText(fileio::errnoOr(EIO))
                                             : std::string("got shorter while it was read; it was not taken"));
         return std::nullopt;
     }

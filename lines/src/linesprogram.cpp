@@ -60,7 +60,7 @@ bool stillAsLoaded(const fileio::FileIdentity& loaded, const leaguedb::FileBuffe
         if (std::fread(block.data(), 1, part, input.stream.get()) != part) {
             if (std::ferror(input.stream.get()))
                 reporter.problem(teamsName, std::string(lastLookFailed) +
-                                                "cannot be read: " + fileio::systemReason(errno != 0 ? errno : EIO));
+                                                "cannot be read: " + fileio::reasonText(fileio::errnoOr(EIO)));
             else
                 reporter.problem(teamsName, changedByAnother);
             return false;
@@ -271,7 +271,8 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
                                         fileio::reasonText(held.lock.openError()));
         return std::nullopt;
     }
-    const auto afterTheRead = fileio::identityOf(teams->stream.get());
+    std::error_code untold;
+    const auto afterTheRead = fileio::identityOf(teams->stream.get(), &untold);
     teams->closeStream();
     if (accept == Accept::lostOrShort && teams->bytes.size() < leaguedb::teamsFileMinimumSize)
         reporter.notice(teamsName, "is " + std::to_string(teams->bytes.size()) + " bytes long, shorter than the " +
@@ -283,7 +284,8 @@ std::optional<HeldTeams> loadTeamsForLines(fileio::Reporter& reporter, Locking l
         return std::nullopt;
     if (!teams->identity || !afterTheRead) {
         reporter.problem(teamsName, "which file was loaded cannot be told, so a change by another program could not "
-                                    "be seen; nothing was changed");
+                                    "be seen; nothing was changed" +
+                                        (untold ? ": " + fileio::reasonText(untold) : std::string()));
         return std::nullopt;
     }
     if (*afterTheRead != *teams->identity) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <string>
 
 namespace fileio {
@@ -36,7 +37,9 @@ struct ReadFile {
     FileIdentity identity;
 };
 
-std::optional<FileIdentity> identityOf(std::FILE* stream);
+// The identity of an open file; nothing, with the system's own error in
+// `error` where one is given, when the system cannot tell it.
+std::optional<FileIdentity> identityOf(std::FILE* stream, std::error_code* error = nullptr);
 // Follows links; nothing when nothing stands at `path`.
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
 

@@ -21,9 +21,12 @@ using FileStream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // The system's own words for an error, as one line without a final period:
 // on Windows, for the system's error codes, its message text in the
-// operator's language, in the console's code page when the error stream is
-// a console and in UTF-8 otherwise.
+// operator's language, in UTF-8 (a console is written wide).
 std::string reasonText(const std::error_code& error);
+
+// The error that a failed C library call left in errno, or `otherwise`
+// where it left none (a short read or write that set no error number).
+std::error_code errnoOr(int otherwise);
 
 // The same for a C library error number ("No space left on device").
 std::string systemReason(int errorNumber);

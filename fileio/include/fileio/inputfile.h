@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <istream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -63,12 +64,12 @@ private:
 
 // A stream buffer over the console's input that reads one character at a
 // time, so that an answer typed at a prompt is taken as soon as its line is
-// there. A read that fails, unlike the end of the input, throws
-// std::system_error with the system's reason: a stream over it that lets
-// badbit throw hands that on to its reader.
+// there. It never throws: a read that fails ends the input, and `readError`
+// keeps the system's error number, which tells it from the end of the input.
 class ConsoleInputBuffer : public std::streambuf {
 public:
     explicit ConsoleInputBuffer(std::FILE* file) : file_(file) {}
+    int readError() const { return readError_; }
 
 protected:
     int_type underflow() override;
@@ -76,6 +77,11 @@ protected:
 private:
     std::FILE* file_;
     char character_ = 0;
+    int readError_ = 0;
 };
+
+// The error number of a failed read through `input`'s buffer, where it is one
+// of the above; 0 where none failed (or the buffer keeps none).
+int readErrorOf(const std::istream& input);
 
 } // namespace fileio

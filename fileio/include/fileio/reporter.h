@@ -31,6 +31,21 @@ public:
         failed_ = true;
     }
 
+    // One line on the error stream about the run itself, no file's:
+    // "program: what".
+    void runProblem(std::string_view what)
+    {
+        errors_ << program_ << ": " << what << std::endl;
+        failed_ = true;
+    }
+
+    // A command line not understood: "program: what; see 'program --help'";
+    // the caller ends the run with status 2.
+    void usageError(std::string_view what)
+    {
+        errors_ << program_ << ": " << what << "; see '" << program_ << " --help'" << std::endl;
+    }
+
     // A line on the error stream that leaves the exit status as it is: a
     // warning about what looks like a slip, "program: FILE: warning: what".
     void warning(std::string_view file, std::string_view what)
