@@ -71,8 +71,7 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
     errno = 0;
     const std::int32_t size = getFileSize(input.stream.get());
     if (size < 0) {
-        reporter.problem(name.string(),
-                         "its size cannot be taken: " + fileio::reasonText(fileio::errnoOr(EOVERFLOW)));
+        reporter.problem(name.string(), "its size cannot be taken: " + fileio::reasonText(fileio::errnoOr(EOVERFLOW)));
         return std::nullopt;
     }
     FileBuffer buffer;
