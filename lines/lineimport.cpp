@@ -403,7 +403,6 @@ bool putBackupBack(fileio::Reporter& reporter, const cli::Options& options)
     const std::filesystem::path newest = chosen->first.path;
     const leaguedb::FileBuffer current(held->teams.bytes);
     held->teams.bytes.assign(chosen->second.bytes.begin(), chosen->second.bytes.end());
-    held->teams.size = static_cast<std::int32_t>(chosen->second.bytes.size());
     std::ostream& console = reporter.console();
     if (dryRun) {
         lines::PlannedBackup planned;

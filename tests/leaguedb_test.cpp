@@ -90,12 +90,11 @@ TEST(FileLoading, SizeKeepsThePositionAndEmptyFilesLoad)
     fileio::Reporter reporter("test", console, errors);
     const auto empty = leaguedb::readWholeFile(folder.data() / "EMPTY", "no", "yes", reporter);
     ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->size, 0);
     EXPECT_TRUE(empty->bytes.empty());
     EXPECT_NE(empty->stream, nullptr);
     // A folder opens on some systems but cannot be read as a file.
     const auto folderAsFile = leaguedb::readWholeFile(folder.data(), "no", "yes", reporter);
-    EXPECT_FALSE(folderAsFile && folderAsFile->size > 0);
+    EXPECT_FALSE(folderAsFile && !folderAsFile->bytes.empty());
     EXPECT_EQ(console.str().substr(0, 4), "yes\n");
 }
 

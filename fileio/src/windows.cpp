@@ -68,7 +68,6 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
     return identity;
 }
 
-// No stopping a program on Windows: the tests that need it are POSIX ones.
 bool isConsole(std::FILE* stream)
 {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -76,6 +75,7 @@ bool isConsole(std::FILE* stream)
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+// No stopping a program on Windows: the tests that need it are POSIX ones.
 void stopAtStep(std::string_view) {}
 
 unsigned processesOfThisConsole()

@@ -147,8 +147,9 @@ private:
     // false for kind 4, a bad kind (with its console message) or an event cut
     // short (reported). Every event but perhaps the last lies whole in the
     // file: its 11 bytes are taken in one checked read and decoded here, in
-    // the walk; the last one, which the file's end may cut, is read field by
-    // field.
+    // the walk; the last one, which the file's end may cut, is decoded the
+    // same way from a copy padded with zeros, once the bytes its kind needs
+    // are known to be there.
     bool eventAt(std::size_t offset, fileio::Reporter& reporter, GameEvent& event) const
     {
         const auto record = log_.fixedRecord<eventRecordSize>(offset);

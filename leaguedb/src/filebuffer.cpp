@@ -23,7 +23,6 @@ FileBuffer::FileBuffer(std::span<const std::uint8_t> content)
     const std::size_t limit = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     const auto kept = content.first(std::min(content.size(), limit));
     bytes.assign(kept.begin(), kept.end());
-    size = static_cast<std::int32_t>(bytes.size());
 }
 
 bool FileBuffer::storeByte(std::size_t offset, std::uint8_t value)
@@ -82,7 +81,6 @@ std::optional<FileBuffer> readOpenedFile(fileio::InputFile& input, const std::fi
         reporter.problem(name.string(), "not enough memory to load its " + std::to_string(size) + " bytes");
         return std::nullopt;
     }
-    buffer.size = size;
     // One read call for the whole file, and its count is checked: a file that
     // gives fewer bytes than its size is not taken as whole.
     errno = 0;

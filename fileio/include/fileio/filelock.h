@@ -10,7 +10,7 @@ namespace fileio {
 
 // An advisory lock on a file, held by one program at a time and dropped by
 // the system when the process ends, however it ends: no stale lock can ever
-// block the operator. On Linux the file itself is locked (flock); on Windows
+// block the operator. On POSIX systems the file itself is locked (flock); on Windows
 // a byte range far beyond any data is (LockFileEx), so that reading it is
 // never blocked.
 class FileLock {

@@ -36,11 +36,10 @@ template <class T> struct DefaultInitAllocator : std::allocator<T> {
 
 using ByteVector = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 
-// The whole content of one database file as loaded: exactly its bytes, its
-// size, and the read stream that loaded it (open until its owner closes it).
+// The whole content of one database file as loaded: exactly its bytes and
+// the read stream that loaded it (open until its owner closes it).
 struct FileBuffer {
     ByteVector bytes;
-    std::int32_t size = 0;
     fileio::FileStream stream;
     // Which file was loaded, and in what state, as its stream told before the
     // bytes were read; nothing for a buffer made in memory.
