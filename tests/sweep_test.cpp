@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <memory>
 #include <vector>
 
 using namespace sampleleague;
@@ -232,12 +232,27 @@ void writeLeague(const fs::path& folder, const League& sample, const Damage& dam
     writeBytes(folder / nameOf(damage.file), damage.bytes);
 }
 
-void checkGameSheet(const TempFolder& folder, const League& sample, const Damage& damage)
+enum class SweptProgram { gamesheet, lineexport, lineimport };
+
+// One run of the sweep: a program on a damaged league in a folder of its own.
+struct SweepRun {
+    const Damage* damage;
+    SweptProgram program;
+    std::unique_ptr<TempFolder> folder = std::make_unique<TempFolder>();
+};
+
+PlannedRun prepareGameSheet(const SweepRun& run, const League& sample)
 {
-    writeLeague(folder.data(), sample, damage);
-    writeFile(folder.data() / "gamestats.txt", oldBoxScore);
-    writeFile(folder.data() / "gamesummarystats.txt", oldSummary);
-    const RunResult result = runProgram(GAMESHEET_PROGRAM, folder, "12 3\n", "", guard);
+    writeLeague(run.folder->data(), sample, *run.damage);
+    writeFile(run.folder->data() / "gamestats.txt", oldBoxScore);
+    writeFile(run.folder->data() / "gamesummarystats.txt", oldSummary);
+    return {GAMESHEET_PROGRAM, run.folder.get(), "12 3\n", {}, guard};
+}
+
+void judgeGameSheet(const SweepRun& run, const League& sample, const RunResult& result)
+{
+    const TempFolder& folder = *run.folder;
+    const Damage& damage = *run.damage;
     ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << "status " << result.exitStatus;
     EXPECT_EQ(result.exitStatus, result.err.empty() ? 0 : 1) << result.err;
 
@@ -266,67 +281,72 @@ void checkGameSheet(const TempFolder& folder, const League& sample, const Damage
     EXPECT_EQ(readFile(folder.data() / "TEAMS.DB"), std::string(teams.begin(), teams.end()));
 }
 
-void checkLinesPrograms(const TempFolder& folder, const League& sample, const Damage& damage)
+PlannedRun prepareLinesProgram(const SweepRun& run, const std::string& exported)
 {
-    std::ostringstream exported;
-    lines::writeLinesText(leaguedb::FileBuffer(sample.teams.bytes()), exported);
-    const std::string damagedTeams(damage.bytes.begin(), damage.bytes.end());
-    for (const char* program : {LINEEXPORT_PROGRAM, LINEIMPORT_PROGRAM}) {
-        fs::remove_all(folder.data());
-        fs::create_directory(folder.data());
-        writeBytes(folder.data() / "TEAMS.DB", damage.bytes);
-        writeFile(folder.data() / "importlines.txt", exported.str());
-        // Quiet: the import's warnings and its summary of the changes are no
-        // diagnostics of damage, and keep the status 0.
-        const std::vector<std::string> arguments = std::string(program) == LINEIMPORT_PROGRAM
-                                                       ? std::vector<std::string>{"--quiet"}
-                                                       : std::vector<std::string>{};
-        const RunResult result = runProgram(program, folder, "\n", "", guard, arguments);
-        ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << program << " status " << result.exitStatus;
-        EXPECT_EQ(result.exitStatus, result.err.empty() ? 0 : 1) << program << ": " << result.err;
-        for (const std::string& line : linesOf(result.err))
-            EXPECT_TRUE(documented(line, linesDiagnostics)) << "diagnostic: " << line;
-        const bool refused = result.exitStatus != 0;
-        if (refused) {
-            EXPECT_EQ(result.out, linesReadLine) << program;
-            EXPECT_EQ(readFile(folder.data() / "TEAMS.DB"), damagedTeams) << program << " touched a refused TEAMS.DB";
-            EXPECT_EQ(folder.dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"})) << program;
-        } else {
-            EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
+    writeBytes(run.folder->data() / "TEAMS.DB", run.damage->bytes);
+    writeFile(run.folder->data() / "importlines.txt", exported);
+    // Quiet: the import's warnings and its summary of the changes are no
+    // diagnostics of damage, and keep the status 0.
+    if (run.program == SweptProgram::lineimport)
+        return {LINEIMPORT_PROGRAM, run.folder.get(), "\n", {"--quiet"}, guard};
+    return {LINEEXPORT_PROGRAM, run.folder.get(), "\n", {}, guard};
+}
+
+void judgeLinesProgram(const SweepRun& run, const RunResult& result)
+{
+    const std::string program = run.program == SweptProgram::lineimport ? "lineimport" : "lineexport";
+    const std::string damagedTeams(run.damage->bytes.begin(), run.damage->bytes.end());
+    ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << program << " status " << result.exitStatus;
+    EXPECT_EQ(result.exitStatus, result.err.empty() ? 0 : 1) << program << ": " << result.err;
+    for (const std::string& line : linesOf(result.err))
+        EXPECT_TRUE(documented(line, linesDiagnostics)) << "diagnostic: " << line;
+    if (result.exitStatus != 0) {
+        EXPECT_EQ(result.out, linesReadLine) << program;
+        EXPECT_EQ(readFile(run.folder->data() / "TEAMS.DB"), damagedTeams) << program << " touched a refused TEAMS.DB";
+        EXPECT_EQ(run.folder->dataFiles(), (std::vector<std::string>{"TEAMS.DB", "importlines.txt"})) << program;
+    } else {
+        EXPECT_EQ(result.out, linesReadLine + linesWriteLine);
+    }
+}
+
+// Every damaged league goes to gamesheet; the lines programs read TEAMS.DB's
+// size and its lines blocks only, so they get the cuts of TEAMS.DB.
+std::vector<SweepRun> sweepRuns(const std::vector<Damage>& damages)
+{
+    std::vector<SweepRun> runs;
+    for (const Damage& damage : damages) {
+        runs.push_back({&damage, SweptProgram::gamesheet});
+        if (damage.file == DatabaseFile::teams && damage.what.rfind("cut", 0) == 0) {
+            runs.push_back({&damage, SweptProgram::lineexport});
+            runs.push_back({&damage, SweptProgram::lineimport});
         }
     }
+    return runs;
 }
 
-void checkDamages(const League& sample, const std::vector<Damage>& damages, std::size_t first, std::size_t step)
-{
-    TempFolder folder;
-    for (std::size_t i = first; i < damages.size(); i += step) {
-        const Damage& damage = damages.at(i);
-        SCOPED_TRACE(std::string(nameOf(damage.file)) + " " + damage.what);
-        fs::remove_all(folder.data());
-        fs::create_directory(folder.data());
-        checkGameSheet(folder, sample, damage);
-        // The lines programs read TEAMS.DB's size and its lines blocks only.
-        if (damage.file == DatabaseFile::teams && damage.what.rfind("cut", 0) == 0)
-            checkLinesPrograms(folder, sample, damage);
-    }
-}
-
+// Every run is planned first and all are made together, so that under Wine
+// the sweep starts one process a run (see runPrograms); then each is judged.
 TEST(DamagedFileSweep, EveryRunEndsAsDocumented)
 {
     const League sample = sampleLeague();
     const std::vector<Damage> damages = allDamages();
-#ifdef _WIN32
-    // Under Wine, programs started from two threads at once hung (a cmd.exe
-    // never ended): the runs go one at a time there.
-    checkDamages(sample, damages, 0, 1);
-#else
-    // Two folders at a time: the runs are independent processes.
-    std::thread other(checkDamages, std::cref(sample), std::cref(damages), 1, 2);
-    checkDamages(sample, damages, 0, 2);
-    other.join();
-#endif
-    std::cout << "[ sweep    ] " << damages.size() << " damaged leagues\n";
+    std::ostringstream exported;
+    lines::writeLinesText(leaguedb::FileBuffer(sample.teams.bytes()), exported);
+
+    const std::vector<SweepRun> runs = sweepRuns(damages);
+    std::vector<PlannedRun> planned;
+    for (const SweepRun& run : runs)
+        planned.push_back(run.program == SweptProgram::gamesheet ? prepareGameSheet(run, sample)
+                                                                 : prepareLinesProgram(run, exported.str()));
+    const std::vector<RunResult> results = runPrograms(planned);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(std::string(nameOf(runs[i].damage->file)) + " " + runs[i].damage->what);
+        if (runs[i].program == SweptProgram::gamesheet)
+            judgeGameSheet(runs[i], sample, results[i]);
+        else
+            judgeLinesProgram(runs[i], results[i]);
+    }
+    std::cout << "[ sweep    ] " << damages.size() << " damaged leagues, " << runs.size() << " runs\n";
 }
 
 } // namespace

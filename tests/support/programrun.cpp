@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #ifdef _WIN32
 #include <system_error>
 #include <windows.h>
@@ -239,6 +241,100 @@ RunResult runProgram(const fs::path& program, const TempFolder& folder, const st
 #endif
     return result;
 }
+
+#ifdef _WIN32
+namespace {
+
+// A path as a batch file holds it: cmd.exe reads the file in the console's
+// code page, so only ASCII paths are taken.
+std::string batchText(const std::wstring& text)
+{
+    std::string ascii;
+    for (wchar_t c : text) {
+        if (c <= 0 || c > 0x7E)
+            throw std::logic_error("runPrograms: a path or argument outside ASCII");
+        ascii += static_cast<char>(c);
+    }
+    return ascii;
+}
+
+} // namespace
+
+std::vector<RunResult> runPrograms(const std::vector<PlannedRun>& runs)
+{
+    if (runs.empty())
+        return {};
+    const TempFolder batch;
+    std::string script = "@echo off\r\n";
+    for (const PlannedRun& run : runs) {
+        if (!run.launcher.empty())
+            throw std::logic_error("runPrograms: no launcher on Windows");
+        const fs::path& root = run.folder->root();
+        writeFile(root / "stdin", run.input);
+        std::wstring arguments;
+        for (const std::string& argument : run.arguments)
+            arguments += L" " + quoted(fs::path(std::u8string(argument.begin(), argument.end())));
+        // The status is written by a redirection placed first, so that a
+        // status such as 1 is never read as the handle of a redirection.
+        script += "cd /d " + batchText(quoted(run.folder->data())) + "\r\n" + batchText(quoted(run.program)) +
+                  batchText(arguments) + " <" + batchText(quoted(root / "stdin")) + " >" +
+                  batchText(quoted(root / "stdout")) + " 2>" + batchText(quoted(root / "stderr")) + "\r\n>" +
+                  batchText(quoted(root / "status")) + " echo %ERRORLEVEL%\r\n";
+    }
+    const fs::path scriptFile = batch.root() / "runs.cmd";
+    writeFile(scriptFile, script);
+    writeFile(batch.root() / "stdin", "");
+    // What each run ended with is in its status file; the batch's own status is that of its last line.
+    runUnderCmd(quoted(scriptFile), batch.data(), batch.root() / "stdin", batch.root() / "stdout",
+                batch.root() / "stderr");
+    std::vector<RunResult> results;
+    for (const PlannedRun& run : runs) {
+        const fs::path& root = run.folder->root();
+        RunResult result;
+        if (fs::exists(root / "status"))
+            result.exitStatus = std::stoi(readFile(root / "status"));
+        // A run that cmd.exe could not start (status 9009, or no status at
+        // all) is made again on its own, which retries such a start.
+        constexpr int couldNotStart = 9009;
+        if (result.exitStatus == -1 || result.exitStatus == couldNotStart) {
+            results.push_back(runProgram(run.program, *run.folder, run.input, "", "", run.arguments));
+            continue;
+        }
+        result.out = readTextFile(root / "stdout");
+        result.err = readTextFile(root / "stderr");
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+#else
+std::vector<RunResult> runPrograms(const std::vector<PlannedRun>& runs)
+{
+    std::vector<RunResult> results(runs.size());
+    std::exception_ptr otherFailed;
+    const auto runEvery = [&runs, &results](std::size_t first) {
+        for (std::size_t i = first; i < runs.size(); i += 2)
+            results[i] =
+                runProgram(runs[i].program, *runs[i].folder, runs[i].input, "", runs[i].launcher, runs[i].arguments);
+    };
+    std::thread other([&] {
+        try {
+            runEvery(1);
+        } catch (...) {
+            otherFailed = std::current_exception();
+        }
+    });
+    try {
+        runEvery(0);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (otherFailed)
+        std::rethrow_exception(otherFailed);
+    return results;
+}
+#endif
 
 std::string readTextFile(const fs::path& path)
 {

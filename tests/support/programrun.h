@@ -50,6 +50,23 @@ inline RunResult runWithArguments(const std::filesystem::path& program, const Te
     return runProgram(program, folder, input, /* shellSetup */ "", /* launcher */ "", arguments);
 }
 
+// One run of many that `runPrograms` makes: `program` in `folder->data()`
+// with `input` on standard input; `launcher` as for runProgram (POSIX only).
+struct PlannedRun {
+    std::filesystem::path program;
+    const TempFolder* folder = nullptr;
+    std::string input;
+    std::vector<std::string> arguments;
+    std::string launcher;
+};
+
+// Makes every planned run and gives what each printed, in the order planned.
+// The runs must not depend on one another. On Windows all of them go through
+// one start of cmd.exe (a batch file of the runs, in ASCII paths only), so
+// that a sweep of many runs under Wine starts one process a run, not two; on
+// POSIX two run at a time.
+std::vector<RunResult> runPrograms(const std::vector<PlannedRun>& runs);
+
 std::string readFile(const std::filesystem::path& path);
 // A text output of the programs. On Windows every line end must be CR LF (a
 // line feed alone fails the read), and each is given as "\n", as on Linux.
