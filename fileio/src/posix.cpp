@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <stdio.h> // renameat2
+#include <stdio.h> // renameat2 (Linux)
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -340,14 +340,18 @@ bool canKeepOwnerAndGroup(const std::filesystem::path& target)
 
 std::error_code moveAsNew(const std::filesystem::path& from, const std::filesystem::path& to)
 {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    // Linux: one rename that fails where the name is taken.
     errno = 0;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errnoOr(EIO);
-    // A file system without the flag: a link that fails where the name is
-    // taken, then the old name removed, the folder flushed between the two so
-    // that a power cut never keeps the removal and loses the link.
+#endif
+    // Another POSIX system, or a file system without the flag: a link that
+    // fails where the name is taken, then the old name removed, the folder
+    // flushed between the two so that a power cut never keeps the removal and
+    // loses the link.
     errno = 0;
     if (::link(from.c_str(), to.c_str()) != 0)
         return errnoOr(EIO);

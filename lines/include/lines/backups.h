@@ -11,7 +11,9 @@
 // instead. The 10 newest whole backups are kept. Beside them lineexport keeps
 // the copies of edited exports, "exportlines-NNNN-YYYYMMDD-HHMMSS.txt",
 // numbered among their own kind, the 10 newest kept. Nothing else in that
-// folder, and nothing beside TEAMS.DB, is ever written, renamed or removed.
+// folder is ever written, renamed or removed, and of the files beside
+// TEAMS.DB only those the programs make (their temporary files, the record
+// "TEAMS.DB.writing" of a write in place, the exports and reports).
 //
 // A run reads the folder once, as its History: one listing, at the first
 // question (under the lock where the run takes one), and each backup's bytes
