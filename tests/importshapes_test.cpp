@@ -31,6 +31,9 @@ TeamsFile sampleTeams() { return sampleLeague().teams; }
 // The same with a ":" in team 3's abbreviation and a NUL in team 5's.
 TeamsFile oddTeams() { return sampleTeams().abbreviation(3, "D:N").abbreviation(5, "A\0C"s); }
 
+// The same with team 11's abbreviation beginning with LF and holding a Ctrl-Z.
+TeamsFile lineFeedTeams() { return sampleTeams().abbreviation(10, "\n\x1AJ"); }
+
 Rows rowsOf(const TeamsFile& teams)
 {
     Rows rows;
@@ -989,6 +992,55 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Rows& rows) { return calcSave(withTotals(rows, "Total"), ':') + "-- checked by the league\n"; },
               "",
               {"line 27 is not read: it holds a number in each of the 48 value columns, as a row of totals does"}},
+        // Lines ended by CR alone, and a team whose abbreviation begins with
+        // LF: that CR and LF are no CR LF, the LF is the abbreviation's.
+        Shape{"CrAloneBeforeAnAbbreviationBeginningWithALineFeed",
+              lineFeedTeams,
+              [](const Rows& rows) {
+                  std::string text;
+                  for (const auto& row : rows) {
+                      for (const std::string& cell : row)
+                          text += cell + ":";
+                      text += "\r";
+                  }
+                  return text;
+              },
+              "",
+              {}},
+        // Blank lines of vertical tabs before a team whose abbreviation holds
+        // LF: a vertical tab that opens a row is a blank line, and the
+        // abbreviation starts the row after it.
+        Shape{"BlankLinesOfVerticalTabsBeforeAnAbbreviationHoldingALineFeed",
+              lineFeedTeams,
+              [](const Rows& rows) {
+                  std::string text;
+                  for (std::size_t row = 0; row < rows.size(); ++row) {
+                      for (const std::string& cell : rows[row])
+                          text += cell + ":";
+                      text += row == 9 ? "\v\v\v" : "\v";
+                  }
+                  return text;
+              },
+              "",
+              {}},
+        // Every line ended by a vertical tab: after a signature's one cell it
+        // ends the line too, so the totals below stay a row of their own.
+        Shape{"SignatureAndTotalsWithVerticalTabsForLineEnds",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = withTotals(rows, "");
+                  cells.insert(cells.end() - 1, {{"-- checked by 215", ""}, {"-- checked by 230", ""}});
+                  std::string text = exportShape(rows);
+                  for (std::size_t row = rows.size(); row < cells.size(); ++row) {
+                      for (const std::string& cell : cells[row])
+                          text += cell + ":";
+                      text += "\n";
+                  }
+                  std::replace(text.begin(), text.end(), '\n', '\v');
+                  return text;
+              },
+              "",
+              {"line 29 is not read: it holds a number in each of the 48 value columns, as a row of totals does"}},
         Shape{"TextAndNulBytesAfterTheLastLine",
               sampleTeams,
               [](const Rows& rows) { return exportShape(rows) + "see you next week\n" + std::string(64, '\0'); },

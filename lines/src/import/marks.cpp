@@ -138,6 +138,24 @@ bool isMarkOf(std::string_view mark, const League& teams, int team)
     return std::find(marked.begin(), marked.end(), team) != marked.end();
 }
 
+bool mayBeATeamsLine(const Cell& first, const League& teams)
+{
+    if (markFormOf(first.text).plain.empty()) {
+        for (std::size_t team = 0; team < teams.size(); ++team)
+            if (teams.form(team).plain.empty())
+                return true;
+        return false;
+    }
+    if (numberOf(first.text).hasDigits || !teamsMarkedBy(first.text, teams).empty())
+        return true;
+    for (std::size_t team = 0; team < teams.size(); ++team) {
+        const std::vector<MarkForm>& pieces = teams.pieces(team);
+        if (!pieces.empty() && holdsPiece(first, pieces.front()))
+            return true;
+    }
+    return false;
+}
+
 Mark markAt(const std::vector<Cell>& cells, std::size_t from, const League& teams, int expected)
 {
     const bool expecting = expected >= 0 && expected < static_cast<int>(teams.size());

@@ -91,7 +91,7 @@ std::vector<ProtectedForm> protectedForms(const League& teams, char separator)
 class RowCutter {
 public:
     RowCutter(std::string_view text, char separator, const League& teams)
-        : text_(text), separator_(separator), forms_(protectedForms(teams, separator))
+        : text_(text), separator_(separator), teams_(teams), forms_(protectedForms(teams, separator))
     {
     }
 
@@ -117,17 +117,22 @@ private:
             countLineEnds(form->bytes);
             at_ += form->bytes.size() + 1; // and its separator
         }
+        bool notesRow = false; // no team's line, as its first cell tells
         for (;;) {
             Cell cell{{}, line_, row.cells.size(), false};
             readQuoted(cell);
             const std::size_t start = at_;
             std::size_t lineEnd = 0;
+            // A form feed or a vertical tab in place of a line end comes after a
+            // team's values, anywhere in a row of notes, or at the start of a
+            // row (a blank line); one that opens a value's cell is white space
+            // in it.
+            if (row.cells.size() == 1)
+                notesRow = !mayBeATeamsLine(row.cells.front(), teams_);
+            const bool mayEndHere =
+                !cell.quoted && (row.cells.empty() || row.cells.size() >= 1 + valuesPerLine || notesRow);
             while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != endOfFile) {
-                // A form feed or a vertical tab in place of a line end comes after the
-                // row's values; one that opens a value's cell is white space in it.
-                const bool opensACellAfterTheValues =
-                    at_ == start && !cell.quoted && row.cells.size() >= 1 + valuesPerLine;
-                lineEnd = lineEndAt(text_, at_, separator_, opensACellAfterTheValues);
+                lineEnd = lineEndAt(text_, at_, separator_, mayEndHere && at_ == start);
                 if (lineEnd > 0)
                     break;
                 cell.text += text_[at_++];
@@ -143,17 +148,26 @@ private:
                 ended_ = true;
                 return row;
             }
+            // A CR followed by a team's abbreviation that begins with LF (or
+            // CR LF) ends the row alone: what follows it is the abbreviation's.
+            for (std::size_t shorter = 1; shorter < lineEnd; ++shorter)
+                if (protectedFormAt(at_ + shorter)) {
+                    lineEnd = shorter;
+                    break;
+                }
             at_ += lineEnd;
             ++line_;
             return row;
         }
     }
 
-    const ProtectedForm* protectedFormHere() const
+    const ProtectedForm* protectedFormHere() const { return protectedFormAt(at_); }
+
+    const ProtectedForm* protectedFormAt(std::size_t at) const
     {
         for (const ProtectedForm& form : forms_) {
-            const std::size_t end = at_ + form.bytes.size();
-            if (text_.substr(at_, form.bytes.size()) == form.bytes && end < text_.size() && text_[end] == separator_)
+            const std::size_t end = at + form.bytes.size();
+            if (end < text_.size() && text_.substr(at, form.bytes.size()) == form.bytes && text_[end] == separator_)
                 return &form;
         }
         return nullptr;
@@ -204,6 +218,7 @@ private:
 
     std::string_view text_;
     char separator_;
+    const League& teams_;
     std::vector<ProtectedForm> forms_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;

@@ -92,8 +92,10 @@ Decoded decodeText(std::string_view bytes, const League& teams);
 // The length of the line end at `at`, 0 where none stands: LF, CR LF, CR CR
 // LF (CR LF written through a text mode once more) or CR alone, and in a ":"
 // file, where an editor may have put one in place of a line end, a form feed
-// or a vertical tab that opens a cell after a row's abbreviation and values
-// (inside a value, or opening a value's cell, they are white space).
+// or a vertical tab that opens a cell (`opensACell`, which the row decides:
+// after a team's abbreviation and values, or anywhere in a row that is no
+// team's line; inside a value, or opening a value's cell, they are white
+// space).
 std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell);
 
 struct Cell {
@@ -140,6 +142,13 @@ Mark markAt(const std::vector<Cell>& cells, std::size_t from, const League& team
 // changed (a code page, U+FFFD). Empty for a blank mark.
 std::vector<int> teamsMarkedBy(std::string_view mark, const League& teams);
 bool isMarkOf(std::string_view mark, const League& teams, int team);
+
+// Whether a row whose first cell is `first` may be a team's line: that cell
+// a team's mark in any of its forms (or the first piece of one holding
+// ":"), a number (a mark, or a wrapped line's values going on), or blank in
+// a league with a blank abbreviation. A row of notes, a signature or an
+// unlabelled totals row of a league of marks is none.
+bool mayBeATeamsLine(const Cell& first, const League& teams);
 
 // A mark, or a value, that a spreadsheet reads as a number: an optional
 // sign, digits, an optional decimal part ("." or ","), an optional exponent.
