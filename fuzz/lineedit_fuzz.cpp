@@ -591,6 +591,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     movesNothing = movesNothing && !moved;
+    // A wrapped line goes on in the row below only where that row starts
+    // with a number: text typed there after the wrap makes it a line of its own.
+    for (const SheetRow& cells : rows)
+        for (std::size_t at = 0; at + 1 < cells.size(); ++at)
+            if (cells[at].wrapsAfter && !holdsNumber(cells[at + 1].text))
+                movesNothing = false;
 
     std::string text = saved(rows, options);
     if (options.utf16)

@@ -33,6 +33,8 @@ TeamsFile oddTeams() { return sampleTeams().abbreviation(3, "D:N").abbreviation(
 
 // The same with team 11's abbreviation beginning with LF and holding a Ctrl-Z.
 TeamsFile lineFeedTeams() { return sampleTeams().abbreviation(10, "\n\x1AJ"); }
+// The same with team 11's abbreviation a digit, LF and a letter.
+TeamsFile digitLineFeedTeams() { return sampleTeams().abbreviation(10, "7\nL"); }
 
 Rows rowsOf(const TeamsFile& teams)
 {
@@ -867,6 +869,23 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TrueCauses, ImportShapeTest,
     ::testing::Values(
+        // Form feeds for line ends, a value deleted from the line above a team
+        // whose abbreviation holds LF: the form feed still ends that line.
+        Shape{"FormFeedBeforeAnAbbreviationHoldingALineFeed",
+              digitLineFeedTeams,
+              [](const Rows& rows) {
+                  Rows cut = rows;
+                  cut.at(9).pop_back(); // team 10's value 48
+                  std::string text;
+                  for (const auto& row : cut) {
+                      for (const std::string& cell : row)
+                          text += cell + ":";
+                      text += "\f";
+                  }
+                  return text;
+              },
+              "line 10 holds 47 values, not 48",
+              {}},
         Shape{
             "LineRebuiltWithSpaces",
             sampleTeams,

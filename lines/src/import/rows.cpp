@@ -124,15 +124,19 @@ private:
             const std::size_t start = at_;
             std::size_t lineEnd = 0;
             // A form feed or a vertical tab in place of a line end comes after a
-            // team's values, anywhere in a row of notes, or at the start of a
-            // row (a blank line); one that opens a value's cell is white space
-            // in it.
+            // team's values, anywhere in a row of notes, at the start of a row
+            // (a blank line), or before a team's abbreviation that holds a line
+            // end (a row short of a value); one that opens a value's cell is
+            // white space in it.
             if (row.cells.size() == 1)
                 notesRow = !mayBeATeamsLine(row.cells.front(), teams_);
             const bool mayEndHere =
                 !cell.quoted && (row.cells.empty() || row.cells.size() >= 1 + valuesPerLine || notesRow);
             while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != endOfFile) {
-                lineEnd = lineEndAt(text_, at_, separator_, mayEndHere && at_ == start);
+                const bool opensTheCell = at_ == start && !cell.quoted;
+                const bool beforeAnAbbreviation =
+                    opensTheCell && (text_[at_] == '\f' || text_[at_] == '\v') && protectedFormAt(at_ + 1);
+                lineEnd = lineEndAt(text_, at_, separator_, opensTheCell && (mayEndHere || beforeAnAbbreviation));
                 if (lineEnd > 0)
                     break;
                 cell.text += text_[at_++];
