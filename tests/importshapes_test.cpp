@@ -33,6 +33,11 @@ TeamsFile oddTeams() { return sampleTeams().abbreviation(3, "D:N").abbreviation(
 
 // The same with team 11's abbreviation beginning with LF and holding a Ctrl-Z.
 TeamsFile lineFeedTeams() { return sampleTeams().abbreviation(10, "\n\x1AJ"); }
+// The same with team 1's abbreviation the bytes of a UTF-8 byte-order mark.
+TeamsFile byteOrderMarkTeams() { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); }
+// The same with team 6's abbreviation NUL, quote, space, and team 10's
+// space, tab, I: quoted in a tab file, team 10's begins with team 6's bytes.
+TeamsFile quoteAndTabTeams() { return sampleTeams().abbreviation(5, "\0\" "s).abbreviation(9, " \tI"); }
 // The same with team 11's abbreviation a digit, LF and a letter.
 TeamsFile digitLineFeedTeams() { return sampleTeams().abbreviation(10, "7\nL"); }
 
@@ -1039,6 +1044,25 @@ INSTANTIATE_TEST_SUITE_P(
                       text += row == 9 ? "\v\v\v" : "\v";
                   }
                   return text;
+              },
+              "",
+              {}},
+        // Team 1's line wrapped right after its abbreviation, the bytes of a
+        // byte-order mark: the values go on below, so those bytes are its mark.
+        Shape{"LineWrappedRightAfterAnAbbreviationThatIsAByteOrderMark",
+              byteOrderMarkTeams,
+              [](const Rows& rows) { return exportShape(rows).insert(4, "\r\n"); },
+              "",
+              {}},
+        // A tab file with text quoted: team 10's quoted abbreviation begins
+        // with the bytes of team 6's (without its NUL) and a tab.
+        Shape{"QuotedAbbreviationBeginningWithAnotherTeamsAndATab",
+              quoteAndTabTeams,
+              [](const Rows& rows) {
+                  Save save;
+                  save.separator = '\t';
+                  save.splitAbbreviations = false;
+                  return spreadsheetShape(rows, save);
               },
               "",
               {}},

@@ -36,9 +36,15 @@ bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
     if (line.find('\0') != std::string_view::npos)
         return false;
     // The bytes of a UTF-8 byte-order mark before an empty row are the mark
-    // of a spreadsheet's UTF-8 save: the abbreviation starts a row of values.
-    if (first == utf8ByteOrderMark)
-        return line.find_first_not_of(":,;\t \"") != std::string_view::npos;
+    // of a spreadsheet's UTF-8 save: the abbreviation starts a row of values,
+    // or its line, wrapped right after it, goes on with a value below.
+    if (first == utf8ByteOrderMark) {
+        if (line.find_first_not_of(":,;\t \"") != std::string_view::npos)
+            return true;
+        const std::size_t below = bytes.find_first_not_of("\r\n\f\v", rest);
+        return line.empty() && below != std::string_view::npos && below > rest && bytes[below] >= '0' &&
+               bytes[below] <= '9';
+    }
     return true;
 }
 

@@ -112,7 +112,7 @@ private:
     {
         Row row;
         row.line = line_;
-        if (const ProtectedForm* form = protectedFormHere()) {
+        if (const ProtectedForm* form = protectedFormHere(); form && !quotedAbbreviationBeyond(*form)) {
             row.cells.push_back({form->abbreviation, line_, 0, false});
             countLineEnds(form->bytes);
             at_ += form->bytes.size() + 1; // and its separator
@@ -166,6 +166,33 @@ private:
     }
 
     const ProtectedForm* protectedFormHere() const { return protectedFormAt(at_); }
+
+    // A quoted cell at `at_` that holds a team's abbreviation and ends past
+    // `form`'s bytes: a spreadsheet's quoting of that abbreviation, whose
+    // first bytes are another team's abbreviation (`" ` before `" <TAB>I"`).
+    bool quotedAbbreviationBeyond(const ProtectedForm& form) const
+    {
+        if (text_[at_] != quote)
+            return false;
+        std::string inner;
+        for (std::size_t at = at_ + 1; at < text_.size(); ++at) {
+            if (text_[at] != quote) {
+                inner += text_[at];
+                continue;
+            }
+            if (at + 1 < text_.size() && text_[at + 1] == quote) {
+                inner += quote;
+                ++at;
+                continue;
+            }
+            const bool endsTheCell = at + 1 >= text_.size() || text_[at + 1] == separator_ ||
+                                     lineEndAt(text_, at + 1, separator_, false) > 0;
+            return endsTheCell && at + 1 > at_ + form.bytes.size() &&
+                   std::any_of(forms_.begin(), forms_.end(),
+                               [&inner](const ProtectedForm& other) { return other.bytes == inner; });
+        }
+        return false;
+    }
 
     const ProtectedForm* protectedFormAt(std::size_t at) const
     {
