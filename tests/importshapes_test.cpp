@@ -35,6 +35,8 @@ TeamsFile oddTeams() { return sampleTeams().abbreviation(3, "D:N").abbreviation(
 TeamsFile lineFeedTeams() { return sampleTeams().abbreviation(10, "\n\x1AJ"); }
 // The same with team 1's abbreviation the bytes of a UTF-8 byte-order mark.
 TeamsFile byteOrderMarkTeams() { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); }
+// The same with team 1's abbreviation NUL, S, NUL.
+TeamsFile nulsTeams() { return sampleTeams().abbreviation(0, "\0S\0"s); }
 // The same with team 6's abbreviation NUL, quote, space, and team 10's
 // space, tab, I: quoted in a tab file, team 10's begins with team 6's bytes.
 TeamsFile quoteAndTabTeams() { return sampleTeams().abbreviation(5, "\0\" "s).abbreviation(9, " \tI"); }
@@ -1052,6 +1054,13 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"LineWrappedRightAfterAnAbbreviationThatIsAByteOrderMark",
               byteOrderMarkTeams,
               [](const Rows& rows) { return exportShape(rows).insert(4, "\r\n"); },
+              "",
+              {}},
+        // Team 1's line wrapped right after its abbreviation, which holds
+        // NULs, in a file with a byte-order mark: its NULs are no UTF-16.
+        Shape{"LineWrappedRightAfterAnAbbreviationHoldingNuls",
+              nulsTeams,
+              [](const Rows& rows) { return "\xEF\xBB\xBF" + exportShape(rows).insert(4, "\n"); },
               "",
               {}},
         // A tab file with text quoted: team 10's quoted abbreviation begins

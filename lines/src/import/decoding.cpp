@@ -72,14 +72,26 @@ bool isUtf16Line(std::string_view line)
     return false;
 }
 
+// A line less the team's abbreviation and separator it starts with, where
+// that abbreviation holds a NUL: its own NULs are no UTF-16 (a line wrapped
+// right after such an abbreviation holds little else).
+std::string_view pastAbbreviationWithNul(std::string_view line, const League& teams)
+{
+    for (const std::string& abbreviation : teams)
+        if (abbreviation.find('\0') != std::string::npos && startsWith(line, abbreviation) &&
+            line.size() > abbreviation.size() && separators.find(line[abbreviation.size()]) != std::string_view::npos)
+            return line.substr(abbreviation.size() + 1);
+    return line;
+}
+
 // Some line, blank lines and the first included, is UTF-16 text. Lines are
 // cut at the byte 0x0A, which UTF-16 writes beside a NUL: the NUL then
 // starts or ends the line, as in every other place.
-bool holdsUtf16Line(std::string_view bytes)
+bool holdsUtf16Line(std::string_view bytes, const League& teams)
 {
     for (std::size_t start = 0; start < bytes.size();) {
         const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-        if (isUtf16Line(bytes.substr(start, end - start)))
+        if (isUtf16Line(pastAbbreviationWithNul(bytes.substr(start, end - start), teams)))
             return true;
         start = end + 1;
     }
@@ -97,7 +109,7 @@ Decoded decodeText(std::string_view bytes, const League& teams)
         if (startsWith(bytes, utf8ByteOrderMark))
             bytes.remove_prefix(utf8ByteOrderMark.size());
     }
-    if (holdsUtf16Line(bytes))
+    if (holdsUtf16Line(bytes, teams))
         return {{}, words::savedAsUtf16()};
     return {bytes, {}};
 }
