@@ -876,6 +876,21 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TrueCauses, ImportShapeTest,
     ::testing::Values(
+        // A line with an extra ":" at its end, then a value deleted from it:
+        // value 48 is empty with only an empty cell after it, as a cell
+        // deleted and the cells after it moved left leave it.
+        Shape{"ValueDeletedFromALineWithAnExtraColon",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  std::string& line = lines.at(0);
+                  line.insert(line.size() - 1, ":");
+                  line.erase(4, line.find(':', 4) + 1 - 4); // value 1 and its ":"
+                  return joined(lines);
+              },
+              "line 1 holds 47 values, not 48: its value 48 and the cells after it are empty, as when a cell was "
+              "deleted and the cells after it moved left; if value 48 is meant to be empty, type 0 in it and run again",
+              {}},
         // Form feeds for line ends, a value deleted from the line above a team
         // whose abbreviation holds LF: the form feed still ends that line.
         Shape{"FormFeedBeforeAnAbbreviationHoldingALineFeed",

@@ -19,8 +19,28 @@ constexpr std::size_t shortestJudgedLine = 4;
 
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+// A NUL in `line` that is no byte of a team's abbreviation followed by a
+// separator (lines joined in an editor put several on one line).
+bool nulOutsideAbbreviations(std::string_view line, const League& teams)
+{
+    std::string rest(line);
+    for (const std::string& abbreviation : teams) {
+        if (abbreviation.find('\0') == std::string::npos)
+            continue;
+        for (std::size_t at = rest.find(abbreviation); at != std::string::npos; at = rest.find(abbreviation, at)) {
+            const std::size_t end = at + abbreviation.size();
+            if (end < rest.size() && separators.find(rest[end]) != std::string_view::npos)
+                rest.erase(at, abbreviation.size());
+            else
+                ++at;
+        }
+    }
+    return rest.find('\0') != std::string::npos;
+}
+
 // The file starts with team 1's abbreviation followed by a separator, and
-// the rest of that line holds no NUL byte, as UTF-16 would beside every Latin
+// the rest of that line holds no NUL byte (but in the teams' abbreviations
+// of lines joined to it), as UTF-16 would beside every Latin
 // letter, the separator's own among them: 8-bit text, as an export or a
 // spreadsheet's save starts, whatever was typed into the first cells. The
 // line ends at any line end, for the next team's abbreviation may hold a NUL.
@@ -33,7 +53,7 @@ bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
         return false;
     const std::size_t rest = first.size() + 1;
     const std::string_view line = bytes.substr(rest, bytes.find_first_of("\n\r\f\v", rest) - rest);
-    if (line.find('\0') != std::string_view::npos)
+    if (nulOutsideAbbreviations(line, teams))
         return false;
     // The bytes of a UTF-8 byte-order mark before an empty row are the mark
     // of a spreadsheet's UTF-8 save: the abbreviation starts a row of values,

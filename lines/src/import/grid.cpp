@@ -270,8 +270,7 @@ std::string insertedColumnFault(const Grid& grid)
 // What is wrong with one team's line as a row of the sheet: values lost or
 // added, a NUL byte in a value, a number after value 48, a second team's
 // lines marked as another team.
-std::string lineShapeFault(const TeamLine& line, std::size_t team, const Grid& grid, const Sheet& sheet,
-                           const League& teams)
+std::string lineShapeFault(const TeamLine& line, std::size_t team, const Sheet& sheet, const League& teams)
 {
     const std::size_t held = valuesHeld(line);
     if (line.values.size() < valuesPerLine)
@@ -279,12 +278,11 @@ std::string lineShapeFault(const TeamLine& line, std::size_t team, const Grid& g
     for (std::size_t value = 0; value < valuesPerLine; ++value)
         if (line.values[value].text.find('\0') != std::string::npos)
             return words::nulInValue(line, teams, team, value);
-    if (isBlank(line.values.back().text) && !firstAfterValue48(line)) {
-        if (line.tail.empty())
-            return words::lostValue(line, held);
-        if (endsInPadding(line, grid))
-            return words::emptiedLastValue(line, held);
-    }
+    // A line that ends with an empty value 48 and nothing after it but
+    // empty cells: a cell deleted from it, the cells after it moved left,
+    // looks the same as value 48 emptied, so it is never stored as 0.
+    if (isBlank(line.values.back().text) && !firstAfterValue48(line))
+        return line.tail.empty() ? words::lostValue(line, held) : words::emptiedLastValue(line, held);
     for (std::size_t cell = 0; cell < line.tail.size(); ++cell) {
         const Cell& after = line.tail[cell];
         if (isBlank(after.text))
@@ -387,7 +385,7 @@ std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams)
         if (index >= grid.teams.size() && index < teams.size())
             continue;
         if (index < grid.teams.size())
-            if (std::string fault = lineShapeFault(grid.teams[index], index, grid, sheet, teams); !fault.empty()) {
+            if (std::string fault = lineShapeFault(grid.teams[index], index, sheet, teams); !fault.empty()) {
                 // A line added above a team's (typed in, a title with numbers): the moved line below it names
                 // that cause better than the line's own shape.
                 if (!grid.teams[index].markedAsItself && index + 1 < grid.teams.size())
