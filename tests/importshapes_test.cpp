@@ -35,6 +35,14 @@ TeamsFile oddTeams() { return sampleTeams().abbreviation(3, "D:N").abbreviation(
 TeamsFile lineFeedTeams() { return sampleTeams().abbreviation(10, "\n\x1AJ"); }
 // The same with team 1's abbreviation the bytes of a UTF-8 byte-order mark.
 TeamsFile byteOrderMarkTeams() { return sampleTeams().abbreviation(0, "\xEF\xBB\xBF"); }
+// The same with team 1's abbreviation beginning with FF FE, and a NUL in team 3's.
+TeamsFile utf16MarkTeams()
+{
+    return sampleTeams()
+        .abbreviation(0, "\xFF\xFE"
+                         "A")
+        .abbreviation(2, "A\0C"s);
+}
 // The same with team 1's abbreviation NUL, S, NUL.
 TeamsFile nulsTeams() { return sampleTeams().abbreviation(0, "\0S\0"s); }
 // The same with team 6's abbreviation NUL, quote, space, and team 10's
@@ -1076,6 +1084,15 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"LineWrappedRightAfterAnAbbreviationHoldingNuls",
               nulsTeams,
               [](const Rows& rows) { return "\xEF\xBB\xBF" + exportShape(rows).insert(4, "\n"); },
+              "",
+              {}},
+        // Team 1's abbreviation begins with FF FE, and the lines of teams 2
+        // and 3, a NUL in the latter's abbreviation, are joined to its line.
+        Shape{"LinesJoinedToALineThatBeginsLikeUtf16",
+              utf16MarkTeams,
+              [](const Rows& rows) {
+                  return lineEndsAs(exportShape(rows), {{1, " "}, {2, " "}});
+              },
               "",
               {}},
         // A tab file with text quoted: team 10's quoted abbreviation begins
