@@ -65,16 +65,17 @@ Rows rowsOf(const TeamsFile& teams)
 }
 
 // The export's own shape: every cell followed by ":".
-std::string exportShape(const Rows& rows)
+std::string exportShapeEndedBy(const Rows& rows, const std::string& lineEnd)
 {
     std::string text;
     for (const auto& row : rows) {
         for (const std::string& cell : row)
             text += cell + ":";
-        text += "\n";
+        text += lineEnd;
     }
     return text;
 }
+std::string exportShape(const Rows& rows) { return exportShapeEndedBy(rows, "\n"); }
 
 // A spreadsheet's save of the table: rows of cells joined by the separator,
 // without a last one, padded with empty cells to the widest row; the
@@ -906,13 +907,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Rows& rows) {
                   Rows cut = rows;
                   cut.at(9).pop_back(); // team 10's value 48
-                  std::string text;
-                  for (const auto& row : cut) {
-                      for (const std::string& cell : row)
-                          text += cell + ":";
-                      text += "\f";
-                  }
-                  return text;
+                  return exportShapeEndedBy(cut, "\f");
               },
               "line 10 holds 47 values, not 48",
               {}},
@@ -1045,15 +1040,7 @@ INSTANTIATE_TEST_SUITE_P(
         // LF: that CR and LF are no CR LF, the LF is the abbreviation's.
         Shape{"CrAloneBeforeAnAbbreviationBeginningWithALineFeed",
               lineFeedTeams,
-              [](const Rows& rows) {
-                  std::string text;
-                  for (const auto& row : rows) {
-                      for (const std::string& cell : row)
-                          text += cell + ":";
-                      text += "\r";
-                  }
-                  return text;
-              },
+              [](const Rows& rows) { return exportShapeEndedBy(rows, "\r"); },
               "",
               {}},
         // Blank lines of vertical tabs before a team whose abbreviation holds
@@ -1062,13 +1049,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"BlankLinesOfVerticalTabsBeforeAnAbbreviationHoldingALineFeed",
               lineFeedTeams,
               [](const Rows& rows) {
-                  std::string text;
-                  for (std::size_t row = 0; row < rows.size(); ++row) {
-                      for (const std::string& cell : rows[row])
-                          text += cell + ":";
-                      text += row == 9 ? "\v\v\v" : "\v";
-                  }
-                  return text;
+                  Rows first(rows.begin(), rows.begin() + 10);
+                  Rows rest(rows.begin() + 10, rows.end());
+                  return exportShapeEndedBy(first, "\v") + "\v\v" + exportShapeEndedBy(rest, "\v");
               },
               "",
               {}},
@@ -1114,14 +1097,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Rows& rows) {
                   Cells cells = withTotals(rows, "");
                   cells.insert(cells.end() - 1, {{"-- checked by 215", ""}, {"-- checked by 230", ""}});
-                  std::string text = exportShape(rows);
-                  for (std::size_t row = rows.size(); row < cells.size(); ++row) {
-                      for (const std::string& cell : cells[row])
-                          text += cell + ":";
-                      text += "\n";
-                  }
-                  std::replace(text.begin(), text.end(), '\n', '\v');
-                  return text;
+                  return exportShapeEndedBy(cells, "\v");
               },
               "",
               {"line 29 is not read: it holds a number in each of the 48 value columns, as a row of totals does"}},
