@@ -601,9 +601,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text = saved(rows, options);
     if (options.utf16)
         text = utf16Of(text);
-    lines::TeamAbbreviations teams;
-    std::copy(names.begin(), names.end(), teams.begin());
-    const lines::LinesReading reading = lines::readLinesText(text, teams);
+    lines::LeagueLines league;
+    std::copy(names.begin(), names.end(), league.abbreviations.begin());
+    league.lines = before;
+    const lines::LinesReading reading = lines::readLinesText(text, league);
     if (options.utf16) {
         check(!reading.fault.empty(), "a file saved as UTF-16 is refused");
         return 0;

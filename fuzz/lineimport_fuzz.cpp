@@ -92,9 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sampleleague::TeamsFile teams = sampleleague::sampleLeague().teams;
         return teams.appendBytes({0x0D, 0x0A, 0x1A, 0xFF}).bytes();
     }();
-    static const lines::TeamAbbreviations abbreviations = lines::abbreviationsOf(leaguedb::FileBuffer(original));
+    static const lines::LeagueLines league = lines::leagueLinesOf(leaguedb::FileBuffer(original));
+    const lines::TeamAbbreviations& abbreviations = league.abbreviations;
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const lines::LinesReading reading = lines::readLinesText(input, abbreviations);
+    const lines::LinesReading reading = lines::readLinesText(input, league);
 
     if (const auto exact = exactExport(input, abbreviations)) {
         check(reading.fault.empty(), "a file in lineexport's shape is read");
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(teams.reader().u8(offset) == original.at(offset), "no byte outside the lines blocks changes");
     std::ostringstream exported;
     lines::writeLinesText(teams, exported);
-    const lines::LinesReading again = lines::readLinesText(exported.str(), abbreviations);
+    const lines::LinesReading again = lines::readLinesText(exported.str(), league);
     check(again.fault.empty(), "the export of what was read is read");
     for (std::size_t team = 0; team < abbreviations.size(); ++team)
         for (std::size_t value = 0; value < leaguedb::linesBlockSize; ++value)

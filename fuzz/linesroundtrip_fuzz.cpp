@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         textMode += c == '\n' ? std::string("\r\n") : std::string(1, c);
 
     for (const std::string& text : {exported.str(), textMode}) {
-        const lines::LinesReading reading = lines::readLinesText(text, lines::abbreviationsOf(original));
+        const lines::LinesReading reading = lines::readLinesText(text, lines::leagueLinesOf(original));
         check(reading.fault.empty(), "an export is read whole");
         leaguedb::FileBuffer imported(original.bytes);
         lines::storeLines(reading, imported);

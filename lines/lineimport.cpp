@@ -121,7 +121,7 @@ std::optional<lines::LinesReading> readImportFile(const LinesFile& file, const l
     const auto text = readImportText(file, reporter);
     if (!text)
         return std::nullopt;
-    lines::LinesReading fields = lines::readLinesText(*text, lines::abbreviationsOf(teams));
+    lines::LinesReading fields = lines::readLinesText(*text, lines::leagueLinesOf(teams));
     if (!fields.fault.empty()) {
         reporter.problem(file.name, fields.fault + "; TEAMS.DB was left unchanged");
         return std::nullopt;

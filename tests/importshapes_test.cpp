@@ -194,6 +194,8 @@ std::string calcSave(const Cells& cells, char separator, bool quoteText = false,
 Cells shiftedDown(Cells cells, std::size_t row, std::size_t column)
 {
     cells.emplace_back(column + 1);
+    for (auto& cellsOfRow : cells)
+        cellsOfRow.resize(std::max(cellsOfRow.size(), column + 1)); // a sheet's rows go on to the right
     for (std::size_t at = cells.size() - 1; at > row; --at)
         cells[at][column] = cells[at - 1][column];
     cells[row][column].clear();
@@ -579,7 +581,9 @@ INSTANTIATE_TEST_SUITE_P(
                   lost.at(3).erase(lost.at(3).begin() + 10);
                   return spreadsheetShape(lost, {.separator = ','});
               },
-              "line 4 holds 47 values, not 48",
+              "line 4, team DUN: values 10 to 47 hold the values 11 to 48 that TEAMS.DB holds, and value 48 is empty: "
+              "a value seems to have been deleted there (in a spreadsheet, Delete Cells with \"shift cells left\"), "
+              "which moves every value after it one place left; put it back and run again",
               {}},
         Shape{"EmptiedLastValueWithNoCellAfterIt",
               sampleTeams,
@@ -684,6 +688,20 @@ Cells withTotals(const Rows& rows, const std::string& label)
     return cells;
 }
 
+// Another league's lines: every value other than this league's, the marks
+// given by `mark` (line from 0).
+Cells anotherLeague(const Rows& rows, const std::function<std::string(std::size_t)>& mark)
+{
+    Cells cells = sheetOf(rows);
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        cells[row][0] = mark(row);
+        for (std::size_t value = 1; value <= 48; ++value)
+            cells[row][value] = std::to_string((std::stoi(cells[row][value]) * 7 + 13) % 256);
+    }
+    return cells;
+}
+std::string foreignMark(std::size_t row) { return "X" + std::string(1, static_cast<char>('A' + row)) + "Q"; }
+
 // What a spreadsheet's save can do to the grid of cells, in every separator:
 // each either refused with its cause or stored as meant.
 INSTANTIATE_TEST_SUITE_P(
@@ -776,29 +794,24 @@ INSTANTIATE_TEST_SUITE_P(
             "down there (Insert or Delete Cells, \"shift cells down\" or \"up\"), which moves every value below them a "
             "team down or up; undo that and run again",
             {}},
-        Shape{
-            "CellDeletedWithANoteOnAnotherRow",
-            sampleTeams,
-            [](const Rows& rows) {
-                Cells cells = sheetOf(rows);
-                cells.at(4).erase(cells.at(4).begin() + 8);
-                cells.at(2).push_back("checked");
-                return calcSave(cells, ',');
-            },
-            "line 5 holds 47 values, not 48: its value 48 and the cells after it are empty, as when a cell was deleted "
-            "and the cells after it moved left; if value 48 is meant to be empty, type 0 in it and run again",
-            {}},
-        Shape{"AnotherLeaguesLines",
+        Shape{"CellDeletedWithANoteOnAnotherRow",
               sampleTeams,
               [](const Rows& rows) {
                   Cells cells = sheetOf(rows);
-                  for (std::size_t row = 0; row < cells.size(); ++row)
-                      cells[row][0] = "X" + std::string(1, static_cast<char>('A' + row)) + "Q";
+                  cells.at(4).erase(cells.at(4).begin() + 8);
+                  cells.at(2).push_back("checked");
                   return calcSave(cells, ',');
               },
-              "the lines are marked with abbreviations none of which is this league's (\"XAQ\" on line 1, \"XBQ\" on "
-              "line 2): the file seems to hold another league's lines; export this league's lines with lineexport and "
-              "edit those",
+              "line 5, team ELM: values 8 to 47 hold the values 9 to 48 that TEAMS.DB holds, and value 48 is empty: a "
+              "value seems to have been deleted there (in a spreadsheet, Delete Cells with \"shift cells left\"), "
+              "which moves every value after it one place left; put it back and run again",
+              {}},
+        Shape{"AnotherLeaguesLines",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(anotherLeague(rows, foreignMark), ','); },
+              "the lines are marked with other abbreviations than this league's (\"XAQ\" on line 1, \"XBQ\" on "
+              "line 2) and hold other values than this league's: the file seems to hold another league's lines; "
+              "export this league's lines with lineexport and edit those",
               {}},
         Shape{"DecimalCommasSemicolon",
               sampleTeams,
@@ -897,8 +910,9 @@ INSTANTIATE_TEST_SUITE_P(
                   line.erase(4, line.find(':', 4) + 1 - 4); // value 1 and its ":"
                   return joined(lines);
               },
-              "line 1 holds 47 values, not 48: its value 48 and the cells after it are empty, as when a cell was "
-              "deleted and the cells after it moved left; if value 48 is meant to be empty, type 0 in it and run again",
+              "line 1, team ALD: values 1 to 47 hold the values 2 to 48 that TEAMS.DB holds, and value 48 is empty: a "
+              "value seems to have been deleted there (in a spreadsheet, Delete Cells with \"shift cells left\"), "
+              "which moves every value after it one place left; put it back and run again",
               {}},
         // Form feeds for line ends, a value deleted from the line above a team
         // whose abbreviation holds LF: the form feed still ends that line.
@@ -945,7 +959,9 @@ INSTANTIATE_TEST_SUITE_P(
                   lines.at(4).pop_back(); // line 5 joined with line 6
                   return joined(lines);
               },
-              "line 9 holds 47 values, not 48",
+              "line 9, team JNP: values 4 to 47 hold the values 5 to 48 that TEAMS.DB holds, and value 48 is empty: a "
+              "value seems to have been deleted there (in a spreadsheet, Delete Cells with \"shift cells left\"), "
+              "which moves every value after it one place left; put it back and run again",
               {}},
         Shape{"NulInAValue",
               sampleTeams,
@@ -1191,6 +1207,301 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "",
               {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A note typed in the first cell below the lines.
+Cells withNoteRow(Cells cells, const std::string& note)
+{
+    cells.push_back({note});
+    return cells;
+}
+// A note right of a row's value 48, in the column after it.
+Cells withNoteAfterValue48(Cells cells, std::size_t row, const std::string& note)
+{
+    cells.at(row).resize(49);
+    cells.at(row).push_back(note);
+    return cells;
+}
+// Delete Cells with "shift cells left" at one cell of a row.
+Cells shiftedLeft(Cells cells, std::size_t row, std::size_t column)
+{
+    cells.at(row).erase(cells.at(row).begin() + static_cast<std::ptrdiff_t>(column));
+    return cells;
+}
+
+// A league of 26 teams with two pairs of abbreviations alike but for NULs
+// and blanks: "MT\0" beside "MT ", "SJ\0" beside "\0SJ".
+TeamsFile lookAlikeTeams()
+{
+    return sampleTeams()
+        .abbreviation(3, "MT\0"s)
+        .abbreviation(4, "MT ")
+        .abbreviation(10, "SJ\0"s)
+        .abbreviation(11, "\0SJ"s);
+}
+TeamsFile oneBlankTeam() { return sampleTeams().abbreviation(12, "   "); }
+
+// The shapes in which cells moved (a cell deleted or inserted, a row or a
+// column), told by the footprint they leave and by the league's current
+// lines; and what looks alike but moves nothing.
+INSTANTIATE_TEST_SUITE_P(
+    MovedCells, ImportShapeTest,
+    ::testing::Values(
+        Shape{"AnotherLeagueSharingAMark",
+              sampleTeams,
+              [](const Rows& rows) {
+                  return calcSave(
+                      anotherLeague(rows, [&](std::size_t row) { return row == 2 ? rows[2][0] : foreignMark(row); }),
+                      ',');
+              },
+              "the lines are marked with other abbreviations than this league's (\"XAQ\" on line 1, \"XBQ\" on "
+              "line 2) and hold other values than this league's: the file seems to hold another league's lines; "
+              "export this league's lines with lineexport and edit those",
+              {}},
+        Shape{"AnotherLeagueWithNumbersForMarks",
+              sampleTeams,
+              [](const Rows& rows) {
+                  return calcSave(
+                      anotherLeague(
+                          rows, [](std::size_t row) { return row < 7 ? std::to_string(row + 1) : foreignMark(row); }),
+                      ',');
+              },
+              "the lines are marked with other abbreviations than this league's (\"1\" on line 1, \"2\" on "
+              "line 2) and hold other values than this league's: the file seems to hold another league's lines; "
+              "export this league's lines with lineexport and edit those",
+              {}},
+        Shape{"AnotherLeagueWithAnAbbreviationInSmallLettersElsewhere",
+              sampleTeams,
+              [](const Rows& rows) {
+                  return calcSave(
+                      anotherLeague(rows,
+                                    [](std::size_t row) { return row == 9 ? std::string("ald") : foreignMark(row); }),
+                      ',');
+              },
+              "the lines are marked with other abbreviations than this league's (\"XAQ\" on line 1, \"XBQ\" on "
+              "line 2) and hold other values than this league's: the file seems to hold another league's lines; "
+              "export this league's lines with lineexport and edit those",
+              {}},
+        Shape{"OwnLinesRenamed",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (std::size_t row = 0; row < cells.size(); ++row)
+                      cells[row][0] = "Team " + std::to_string(row + 1);
+                  return calcSave(cells, ',');
+              },
+              "",
+              {"the lines are marked with other names than this league's abbreviations (\"Team 1\" on line 1, "
+               "\"Team 2\" on line 2) but hold this league's lines: each line is read for the team of its place"}},
+        Shape{"CellsShiftedDownAboveANoteRow",
+              sampleTeams,
+              [](const Rows& rows) {
+                  return calcSave(shiftedDown(withNoteRow(sheetOf(rows), "checked by Ann"), 4, 5), ',');
+              },
+              "line 27, below the last team's line, holds value 5 beside its note (\"checked by Ann\"): cells seem to have been inserted there with Insert Cells and \"shift cells down\", "
+              "which moves every value below them a team down; remove the inserted cells (Delete Cells, \"shift "
+              "cells up\") and run again",
+              {}},
+        Shape{"CellsShiftedDownInALeagueWithABlankAbbreviation",
+              oneBlankTeam,
+              [](const Rows& rows) { return calcSave(shiftedDown(sheetOf(rows), 4, 5), ':'); },
+              "line 27, below the last team's line, holds value 5 alone: cells seem to have been inserted there with "
+              "Insert Cells and \"shift cells down\", which moves every value below them a team down; remove the "
+              "inserted cells (Delete Cells, \"shift cells up\") and run again",
+              {}},
+        Shape{
+            "CellDeletedInARowWithANote",
+            sampleTeams,
+            [](const Rows& rows) {
+                return calcSave(shiftedLeft(withNoteAfterValue48(sheetOf(rows), 4, "checked"), 4, 9), ',');
+            },
+            "line 5, team ELM: values 9 to 47 hold the values 10 to 48 that TEAMS.DB holds, and value 48 holds "
+            "\"checked\": a value seems to have been deleted there (in a spreadsheet, Delete Cells with \"shift cells "
+            "left\"), which moves every value after it one place left; put it back and run again",
+            {}},
+        Shape{"CellDeletedInASheetWhoseRowsAllHaveNotes",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (std::size_t row = 0; row < cells.size(); ++row)
+                      cells = withNoteAfterValue48(cells, row, "ok");
+                  return calcSave(shiftedLeft(cells, 4, 9), ',');
+              },
+              "line 5, team ELM: values 9 to 47 hold the values 10 to 48 that TEAMS.DB holds, and value 48 holds "
+              "\"ok\": a value seems to have been deleted there (in a spreadsheet, Delete Cells with \"shift cells "
+              "left\"), which moves every value after it one place left; put it back and run again",
+              {}},
+        Shape{
+            "ColumnADeletedBesideANoteColumn",
+            sampleTeams,
+            [](const Rows& rows) {
+                Cells cells = sheetOf(rows);
+                for (std::size_t row = 0; row < cells.size(); ++row)
+                    cells = withNoteAfterValue48(cells, row, "ok");
+                for (auto& row : cells)
+                    row.erase(row.begin());
+                return calcSave(cells, ',');
+            },
+            "on 26 lines the values stand one place left of TEAMS.DB's (line 1: values 1 to 47 hold the values 2 to 48 "
+            "that TEAMS.DB holds, and value 48 holds \"ok\"): a column seems to have been deleted; undo that and "
+            "run again",
+            {}},
+        Shape{"CellsShiftedUpInRowsEndingInTheirSeparator",
+              sampleTeams,
+              [](const Rows& rows) {
+                  const Cells cells = shiftedUp(sheetOf(rows), 4, 3);
+                  return exportShapeEndedBy(cells, "\n");
+              },
+              "line 26, team ZEN, value 3: is empty, as Delete Cells with \"shift cells up\" leaves the last team's "
+              "cell, which moves every value below the deleted one a team up; if value 3 is meant to be empty, type 0 "
+              "in it and run again",
+              {}},
+        Shape{
+            "CopyOfTheLastLineBelowThenCellsShiftedUp",
+            sampleTeams,
+            [](const Rows& rows) {
+                Cells cells = sheetOf(rows);
+                cells.push_back(cells.back());
+                return calcSave(shiftedUp(cells, 4, 5), ',');
+            },
+            "line 27, below the last team's line, holds every value but value 5: cells seem to have been moved up or "
+            "down there (Insert or Delete Cells, \"shift cells down\" or \"up\"), which moves every value below them a "
+            "team down or up; undo that and run again",
+            {}},
+        Shape{"HeaderRowInABlankLeague",
+              blankTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  std::vector<std::string> header{""};
+                  for (int value = 1; value <= 48; ++value)
+                      header.push_back(std::to_string(value));
+                  cells.insert(cells.begin(), header);
+                  return calcSave(cells, ',');
+              },
+              "",
+              {}},
+        Shape{"LastLineDeletedAboveATotalsRow",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows first25(rows.begin(), rows.end() - 1);
+                  return calcSave(withTotals(first25, "Total"), ',');
+              },
+              "the file ends after the lines of 25 of the 26 teams (line 25 is the last); line 26 holds the totals of "
+              "the lines above it, no team's line",
+              {}},
+        Shape{"RowInsertedAmongABlankLeaguesLines",
+              blankTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  std::vector<std::string> row{""};
+                  for (int value = 1; value <= 48; ++value)
+                      row.push_back(std::to_string(value % 7));
+                  cells.insert(cells.begin() + 9, row);
+                  return calcSave(cells, ',');
+              },
+              "line 27 holds a number in each of the 48 value columns but no team's abbreviation, and they are no "
+              "totals of the lines above it: a line seems to have been added or pasted among the teams' lines, which "
+              "moves every line below it a team down; remove the line that is no team's and run again",
+              {}},
+        Shape{"LookAlikeMarksSwapped",
+              lookAlikeTeams,
+              [](const Rows& rows) {
+                  Rows swapped = rows;
+                  std::swap(swapped.at(3), swapped.at(4));
+                  std::swap(swapped.at(10), swapped.at(11));
+                  return exportShape(swapped);
+              },
+              "line 4 carries the abbreviation of team 5, MT , and line 5 that of team 4, MT\\0: the two lines seem "
+              "swapped, which puts each team's lines on the other; swap them back and run again",
+              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Edits that move no value, read as the format reads them.
+INSTANTIATE_TEST_SUITE_P(
+    NothingMoved, ImportShapeTest,
+    ::testing::Values(Shape{"TwoValuesSwapped",
+                            sampleTeams,
+                            [](const Rows& rows) {
+                                Rows swapped = rows;
+                                std::swap(swapped.at(7).at(3), swapped.at(7).at(4));
+                                return calcSave(sheetOf(swapped), ',');
+                            },
+                            "",
+                            {},
+                            [](TeamsFile teams) {
+                                const auto at = [&](std::size_t value) {
+                                    return teams.bytes().at(744 * 7 + 188 + value);
+                                };
+                                const std::uint8_t third = at(2), fourth = at(3);
+                                return withEdit(teams).linesBlockByte(7, 2, fourth).linesBlockByte(7, 3, third);
+                            }},
+                      Shape{"ARowEqualToTheOneAbove",
+                            sampleTeams,
+                            [](const Rows& rows) {
+                                Rows copied = rows;
+                                for (std::size_t value = 1; value <= 48; ++value)
+                                    copied.at(9).at(value) = copied.at(8).at(value);
+                                return calcSave(sheetOf(copied), ',');
+                            },
+                            "",
+                            {},
+                            [](TeamsFile teams) { return copyLines(withEdit(teams), 8, 9); }},
+                      Shape{"RoundNoteBelowTheLines",
+                            sampleTeams,
+                            [](const Rows& rows) { return exportShape(rows) + "Round:3:\n"; },
+                            "",
+                            {"line 27 is not read; check that no line was duplicated"}},
+                      Shape{"NoteInColumnCBelowTheLines",
+                            sampleTeams,
+                            [](const Rows& rows) { return exportShape(rows) + "::17 Dec, checked by Ann\n"; },
+                            "",
+                            {}},
+                      Shape{"SignatureRowOpeningWithTheSeparator",
+                            sampleTeams,
+                            [](const Rows& rows) { return calcSave(sheetOf(rows), ',') + ",Signed Ann\n"; },
+                            "",
+                            {}},
+                      Shape{"CommentLineBetweenTwoLines",
+                            sampleTeams,
+                            [](const Rows& rows) {
+                                std::vector<std::string> lines = linesOf(exportShape(rows));
+                                lines.insert(lines.begin() + 13, "# second half of the league\n");
+                                lines.insert(lines.begin() + 20, "----------------\n");
+                                return joined(lines);
+                            },
+                            "",
+                            {}},
+                      Shape{"LineWrappedAfterASeparatorAndATab",
+                            sampleTeams,
+                            [](const Rows& rows) {
+                                std::string text = exportShape(rows);
+                                const std::size_t line12 = linesOf(text).at(0).size() * 0; // placeholder
+                                (void)line12;
+                                std::size_t at = 0;
+                                for (int line = 0; line < 11; ++line)
+                                    at = text.find('\n', at) + 1;
+                                std::size_t colon = at;
+                                for (int field = 0; field < 5; ++field)
+                                    colon = text.find(':', colon) + 1;
+                                text.insert(colon, "\t\n");
+                                return text;
+                            },
+                            "",
+                            {}},
+                      Shape{"NumbersWithAPointOrALetterO",
+                            sampleTeams,
+                            [](const Rows& rows) {
+                                Rows typed = rows;
+                                typed.at(6).at(2) = "7.0";
+                                typed.at(6).at(3) = "1O";
+                                return calcSave(sheetOf(typed), ',');
+                            },
+                            "",
+                            {"line 7, team GRV, value 2: \"7.0\" is read as 7; what follows its digits is not read",
+                             "line 7, team GRV, value 3: \"1O\" is read as 1; what follows its digits is not read"},
+                            [](TeamsFile teams) {
+                                return withEdit(teams).linesBlockByte(6, 1, 7).linesBlockByte(6, 2, 1);
+                            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -260,7 +260,7 @@ TEST_F(LinesRunTest, EachFieldStoresTheLowByteOfItsNumber)
 // byte stored is the format's, the warning only says what looks like a slip.
 TEST(LinesFormat, EachValueTextIsReadAndWarnedAbout)
 {
-    const lines::TeamAbbreviations teams = lines::abbreviationsOf(leaguedb::FileBuffer(plainLeague().bytes()));
+    const lines::LeagueLines teams = lines::leagueLinesOf(leaguedb::FileBuffer(plainLeague().bytes()));
     for (const FieldCase& c : fieldCases) {
         SCOPED_TRACE(c.text);
         const std::string text = importText([](int, int i) { return plainValue(5, i); });

@@ -30,6 +30,16 @@ TeamAbbreviations abbreviationsOf(const leaguedb::FileBuffer& teams)
     return abbreviations;
 }
 
+LeagueLines leagueLinesOf(const leaguedb::FileBuffer& teams)
+{
+    LeagueLines league{abbreviationsOf(teams)};
+    for (int team = 0; team < leaguedb::teamCount; ++team)
+        for (std::size_t index = 0; index < leaguedb::linesBlockSize; ++index)
+            league.lines.at(static_cast<std::size_t>(team)).at(index) =
+                leaguedb::linesBlockByte(teams, team, index).value_or(0);
+    return league;
+}
+
 void storeLines(const LinesReading& reading, leaguedb::FileBuffer& teams)
 {
     for (int team = 0; team < leaguedb::teamCount; ++team) {

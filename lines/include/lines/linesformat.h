@@ -28,6 +28,19 @@ void writeLinesText(const leaguedb::FileBuffer& teams, std::ostream& out);
 using TeamAbbreviations = std::array<std::string, leaguedb::teamCount>;
 TeamAbbreviations abbreviationsOf(const leaguedb::FileBuffer& teams);
 
+// The 26 teams' lines blocks as TEAMS.DB holds them.
+using TeamLines = std::array<std::array<std::uint8_t, leaguedb::linesBlockSize>, leaguedb::teamCount>;
+
+// What the league holds before an import: the marks a line should carry and
+// the lines the file was most likely edited from (its export). The reading
+// takes the current lines only as evidence of where cells stood: they
+// confirm or clear a moved cell's footprint, never refuse on their own.
+struct LeagueLines {
+    TeamAbbreviations abbreviations;
+    TeamLines lines{};
+};
+LeagueLines leagueLinesOf(const leaguedb::FileBuffer& teams);
+
 // The number of one value, as the import reads it: leading white space
 // skipped, an optional sign, the digits that follow (a number beyond the
 // signed 32-bit range counts as the nearest end of that range), the rest
@@ -55,7 +68,7 @@ struct LinesReading {
     std::string fault;
     std::vector<std::string> warnings;
 };
-LinesReading readLinesText(std::string_view text, const TeamAbbreviations& teams);
+LinesReading readLinesText(std::string_view text, const LeagueLines& league);
 
 // Stores the low 8 bits of every value into the team's lines block. The
 // reading must be whole (no fault).

@@ -7,6 +7,8 @@
 #include "stages.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <set>
 
 namespace lines::importing {
@@ -149,13 +151,6 @@ std::size_t rowWidth(const TeamLine& line)
 // the cells after it moved left) and one emptied look the same.
 bool endsInPadding(const TeamLine& line, const Grid& grid) { return rowWidth(line) <= grid.contentWidth; }
 
-bool leagueHasNoBlankAbbreviation(const League& teams)
-{
-    return std::none_of(teams.begin(), teams.end(), [](const std::string& team) { return isBlank(team); });
-}
-
-// ---- Refusals, in the order they are judged ----
-
 // A mark that is text a spreadsheet would keep as text: not blank, no
 // number, no date.
 bool isTextMark(std::string_view mark)
@@ -178,13 +173,152 @@ std::string foldedMark(std::string_view mark)
     return std::string(trimmed(folded));
 }
 
-// Another league's lines: at least 20 team lines carry a mark that is text,
-// the marks differ, and none of them is any abbreviation of this league. A
-// league whose own abbreviations are blank, all alike or numbers is never
-// judged so.
-constexpr std::size_t anotherLeaguesMarks = 20;
+// ---- The league's current lines as evidence ----
+//
+// The file was most likely edited from the league's export, so a run of
+// cells that each hold the current value of the neighbouring place (one
+// value right, or the team below or above) is the footprint of cells moved
+// there. Such a run only confirms a shape that a cell already shows (a word
+// or a gap in value 48, the last team's empty cell, a row of values below
+// the lines); it never refuses on its own, and a swap, a rotation or a
+// team's lines copied from a neighbour (made on purpose) shows none. A cell
+// whose current value equals its neighbour's tells nothing either way: the
+// run needs at least 3 cells that tell.
+constexpr std::size_t cellsThatShowAShift = 3;
 
-std::string anotherLeagueFault(const Grid& grid, const League& teams)
+// The byte a value cell stores, where it holds a number.
+std::optional<unsigned> storedByte(const Cell& cell)
+{
+    const ValueNumber number = numberOf(cell.text);
+    if (!number.hasDigits)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(number.value) & 0xFFu;
+}
+
+// Line `team`'s values from some value on to value 47 hold the current
+// values one place right (a cell deleted with "shift cells left"): the
+// first value of that run, or nothing.
+std::optional<std::size_t> shiftedLeftFrom(const TeamLine& line, std::size_t team, const League& teams)
+{
+    if (line.values.size() < valuesPerLine || team >= teams.size())
+        return std::nullopt;
+    std::size_t telling = 0;
+    std::optional<std::size_t> from;
+    for (std::size_t value = valuesPerLine - 1; value-- > 0;) {
+        const auto byte = storedByte(line.values[value]);
+        if (!byte || *byte != teams.current(team, value + 1))
+            break;
+        if (teams.current(team, value) != teams.current(team, value + 1)) {
+            ++telling;
+            from = value;
+        }
+    }
+    if (telling < cellsThatShowAShift)
+        return std::nullopt;
+    return from;
+}
+
+// Value column `value` holds, from some team on down to team 25, each
+// team's current value of the team below it (a cell deleted with "shift
+// cells up"): the team where that run starts, or nothing.
+std::optional<std::size_t> shiftedUpFrom(const Grid& grid, std::size_t value, const League& teams)
+{
+    std::size_t telling = 0;
+    std::optional<std::size_t> from;
+    for (std::size_t team = teamLineCount - 1; team-- > 0 && team < grid.teams.size();) {
+        const auto byte = storedByte(grid.teams[team].values.at(value));
+        if (!byte || *byte != teams.current(team + 1, value))
+            break;
+        if (teams.current(team, value) != teams.current(team + 1, value)) {
+            ++telling;
+            from = team;
+        }
+    }
+    if (telling < cellsThatShowAShift)
+        return std::nullopt;
+    return from;
+}
+
+// Value column `value` holds, from some team on down to team 26, each
+// team's current value of the team above it (a cell inserted with "shift
+// cells down").
+bool shiftedDownIn(const Grid& grid, std::size_t value, const League& teams)
+{
+    if (grid.teams.size() < teamLineCount)
+        return false;
+    std::size_t telling = 0;
+    for (std::size_t team = teamLineCount; team-- > 1;) {
+        const auto byte = storedByte(grid.teams[team].values.at(value));
+        if (!byte || *byte != teams.current(team - 1, value))
+            break;
+        telling += teams.current(team, value) != teams.current(team - 1, value);
+    }
+    return telling >= cellsThatShowAShift;
+}
+
+// A row whose values are the totals of the team lines above it, plain or
+// mod 256, as the file holds them or as TEAMS.DB does, in most of its
+// columns (a value typed after the totals were made leaves a few others):
+// not all zeros, not the row above, not its own team's current lines.
+constexpr std::size_t totalsColumnsAgreeing = 40;
+
+bool isTotalsRow(const TeamLine& row, std::size_t linesAbove, const Grid& grid, const League& teams,
+                 std::optional<std::size_t> ownTeam)
+{
+    if (row.values.size() < valuesPerLine || linesAbove < teamLineCount - 1 || linesAbove > grid.teams.size())
+        return false;
+    std::size_t agreeing = 0;
+    bool allZero = true;
+    bool likeTheRowAbove = true;
+    bool likeItsOwnLines = ownTeam.has_value();
+    for (std::size_t value = 0; value < valuesPerLine; ++value) {
+        const ValueNumber number = numberOf(row.values[value].text);
+        if (!number.hasDigits)
+            return false;
+        long long fileSum = 0;
+        long long currentSum = 0;
+        for (std::size_t team = 0; team < linesAbove; ++team) {
+            fileSum += numberOf(grid.teams[team].values.at(value).text).value;
+            currentSum += teams.current(team, value);
+        }
+        long long wholeSum = 0;
+        for (std::size_t team = 0; team < teamLineCount; ++team)
+            wholeSum += teams.current(team, value);
+        const long long n = number.value;
+        const std::array<long long, 3> sums{fileSum, currentSum, wholeSum};
+        const bool agrees =
+            std::any_of(sums.begin(), sums.end(), [n](long long sum) { return n == sum || n == sum % 256; });
+        agreeing += agrees;
+        allZero = allZero && n == 0;
+        const auto above = storedByte(grid.teams[linesAbove - 1].values.at(value));
+        likeTheRowAbove = likeTheRowAbove && above && *above == (static_cast<std::uint32_t>(n) & 0xFFu);
+        likeItsOwnLines = likeItsOwnLines && (static_cast<std::uint32_t>(n) & 0xFFu) == teams.current(*ownTeam, value);
+    }
+    return agreeing >= totalsColumnsAgreeing && !allZero && !likeTheRowAbove && !likeItsOwnLines;
+}
+
+// Every team line read carries its own team's mark, not blank, and the
+// league's marks tell its teams apart: then a row below them that no mark
+// names is no team's line.
+bool marksTellTheLines(const Grid& grid, const League& teams)
+{
+    std::set<std::string> marks;
+    for (const std::string& team : teams)
+        marks.insert(foldedMark(team));
+    return marks.size() == teams.size() && std::all_of(grid.teams.begin(), grid.teams.end(), [](const TeamLine& line) {
+               return line.markedAsItself && !isBlank(line.mark);
+           });
+}
+
+// ---- Refusals, in the order they are judged ----
+
+// Lines that carry no mark of this league (a line marked as another team is
+// a moved line, judged as such): text, numbers, a deleted column's values; with more than 20 of them, the file's marks
+// are not this league's. A league whose own abbreviations are blank, all alike or numbers has no marks to tell another
+// league's file by.
+constexpr std::size_t foreignMarksOfAnotherLeague = 20;
+
+bool leagueHasMarksOfItsOwn(const League& teams)
 {
     std::set<std::string> own;
     std::size_t ownTextMarks = 0;
@@ -192,21 +326,49 @@ std::string anotherLeagueFault(const Grid& grid, const League& teams)
         own.insert(foldedMark(team));
         ownTextMarks += isTextMark(team);
     }
-    if (ownTextMarks < anotherLeaguesMarks || own.size() < 2)
-        return {};
-    std::vector<const TeamLine*> marked;
-    std::set<std::string> seen;
-    for (const TeamLine& line : grid.teams) {
-        if (!isTextMark(line.mark))
-            continue;
-        const std::string folded = foldedMark(line.mark);
-        if (own.count(folded) || !seen.insert(folded).second)
-            return {};
-        marked.push_back(&line);
+    return ownTextMarks >= foreignMarksOfAnotherLeague && own.size() >= 2;
+}
+
+std::vector<const TeamLine*> linesOfForeignMarks(const Grid& grid, const League& teams)
+{
+    std::vector<const TeamLine*> foreign;
+    for (std::size_t team = 0; team < grid.teams.size(); ++team) {
+        const TeamLine& line = grid.teams[team];
+        if (!isBlank(line.mark) && foldedMark(line.mark) != foldedMark(teams[team]) &&
+            teamsMarkedBy(line.mark, teams).empty())
+            foreign.push_back(&line);
     }
-    if (marked.size() < anotherLeaguesMarks)
+    return foreign;
+}
+
+bool marksAreForeign(const std::vector<const TeamLine*>& foreign, const League& teams)
+{
+    return foreign.size() > foreignMarksOfAnotherLeague && leagueHasMarksOfItsOwn(teams);
+}
+
+// More than half of the values read differ from the league's current lines.
+bool valuesAreForeign(const Grid& grid, const League& teams)
+{
+    std::size_t differing = 0;
+    std::size_t read = 0;
+    for (std::size_t team = 0; team < grid.teams.size(); ++team)
+        for (std::size_t value = 0; value < grid.teams[team].values.size() && value < valuesPerLine; ++value) {
+            ++read;
+            const auto number = static_cast<std::uint32_t>(numberOf(grid.teams[team].values[value].text).value);
+            differing += (number & 0xFF) != teams.current(team, value);
+        }
+    return 2 * differing > read;
+}
+
+// Another league's lines: marks and values together. Most marks are not
+// this league's at their place and most values differ from its lines. Its
+// own lines under other names are read, with one warning.
+std::string anotherLeagueFault(const Grid& grid, const League& teams)
+{
+    const std::vector<const TeamLine*> foreign = linesOfForeignMarks(grid, teams);
+    if (!marksAreForeign(foreign, teams) || !valuesAreForeign(grid, teams))
         return {};
-    return words::anotherLeague(*marked[0], *marked[1]);
+    return words::anotherLeague(*foreign[0], *foreign[1]);
 }
 
 // A column stands before the abbreviations: a line not marked as itself
@@ -333,40 +495,98 @@ std::string movedLineFault(const Grid& grid, std::size_t index, const League& te
 }
 
 // Delete Cells with "shift cells up" in a value column leaves the last
-// team's cell empty and every value below the deleted one a team up; an
-// emptied cell there looks the same where the sheet's padding could have
-// made the row.
+// team's cell empty and every value below the deleted one a team up. An
+// emptied cell there is refused where the cells above show the shift, or
+// where the sheet's padding could have made the row (the deleted cell's
+// value may have been typed over since); otherwise 0 is stored.
 std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
 {
     if (grid.teams.size() < teamLineCount)
         return {};
     const TeamLine& last = grid.teams.back();
-    if (!endsInPadding(last, grid))
-        return {};
     for (std::size_t value = 0; value < valuesPerLine; ++value)
-        if (isBlank(last.values[value].text))
+        if (isBlank(last.values[value].text) && (endsInPadding(last, grid) || shiftedUpFrom(grid, value, teams)))
             return words::emptyValueOnTheLastLine(last, teams, value);
     return {};
 }
 
-// Insert Cells with "shift cells down" in value columns pushes their last
-// values into a row after the 26th that holds values in those columns alone
-// (its mark cell empty); a row of values after the 26th with a gap (a
-// totals row whose cells moved up) likewise.
+// Delete Cells with "shift cells left" in a team's row pulls what stood
+// after value 48 (a note, an empty cell) into it and every value after the
+// deleted cell one place left: value 48 holds no number and the values
+// before it, to the row's end, the current values one place right. On most
+// lines at once, a column was deleted.
+std::string shiftedLeftFault(const Grid& grid, const League& teams)
+{
+    std::vector<std::pair<const TeamLine*, std::size_t>> shifted;
+    for (std::size_t team = 0; team < grid.teams.size(); ++team) {
+        const TeamLine& line = grid.teams[team];
+        if (line.values.size() < valuesPerLine || storedByte(line.values.back()))
+            continue;
+        if (const auto from = shiftedLeftFrom(line, team, teams))
+            shifted.emplace_back(&line, *from);
+    }
+    if (shifted.empty())
+        return {};
+    const auto& [line, from] = shifted.front();
+    const std::size_t team = static_cast<std::size_t>(line - grid.teams.data());
+    return 2 * shifted.size() > grid.teams.size() ? words::columnDeleted(*line, from, shifted.size())
+                                                  : words::cellDeleted(*line, teams, team, from);
+}
+
+// A row below the lines that holds numbers in some value columns but not
+// all: Insert Cells with "shift cells down" pushes the last team's values
+// into it (its first cell empty, or a note already there, each value the
+// last team's current one and the column above showing the shift); a gap
+// in a row of values (a copy of a team's line, a totals row) is what cells
+// moved up leave, whatever its mark.
 std::string shiftedCellsFault(const Grid& grid, const League& teams)
 {
     for (const TeamLine& row : grid.after) {
-        if (row.markTeam >= 0)
-            continue; // a team's line again: the moved-line rule judged it
         std::vector<std::size_t> held;
         for (std::size_t value = 0; value < row.values.size() && value < valuesPerLine; ++value)
-            if (holdsNumber(row.values[value]))
+            if (isSpreadsheetNumber(row.values[value].text))
                 held.push_back(value + 1);
         if (held.empty() || held.size() == valuesPerLine)
             continue;
-        const bool markBlank = isBlank(row.mark);
-        if ((markBlank && leagueHasNoBlankAbbreviation(teams)) || 2 * held.size() >= valuesPerLine)
-            return words::cellsShifted(row, held, markBlank);
+        if (2 * held.size() >= valuesPerLine)
+            return words::cellsShifted(row, held, false);
+        if (row.markTeam >= 0)
+            continue; // a team's mark: the moved-line rule judged it
+        const bool pushedDown = grid.teams.size() == teamLineCount &&
+                                std::all_of(held.begin(), held.end(),
+                                            [&](std::size_t value) {
+                                                const auto byte = storedByte(row.values[value - 1]);
+                                                return byte && *byte == teams.current(teamLineCount - 1, value - 1);
+                                            }) &&
+                                std::any_of(held.begin(), held.end(),
+                                            [&](std::size_t value) { return shiftedDownIn(grid, value - 1, teams); });
+        if (isBlank(row.mark) || pushedDown)
+            return words::cellsPushedDown(row, held);
+    }
+    return {};
+}
+
+// A row of 48 numbers that is the totals of the lines above it stands where
+// team 26's line should: the file holds 25 team lines. A row of 48 numbers
+// below the lines that is no such totals, where the marks cannot tell which
+// line is extra, is a line added among the teams' lines.
+std::string totalsOrExtraLineFault(const Grid& grid, const League& teams)
+{
+    if (grid.teams.size() == teamLineCount) {
+        const TeamLine& last = grid.teams.back();
+        if ((!last.markedAsItself || isBlank(last.mark)) &&
+            isTotalsRow(last, teamLineCount - 1, grid, teams, teamLineCount - 1))
+            return words::totalsInTheLastPlace(grid);
+    }
+    if (marksTellTheLines(grid, teams))
+        return {};
+    for (const TeamLine& row : grid.after) {
+        if (row.markTeam >= 0 || row.values.size() < valuesPerLine ||
+            !std::all_of(row.values.begin(), row.values.begin() + valuesPerLine,
+                         [](const Cell& cell) { return isSpreadsheetNumber(cell.text); }))
+            continue;
+        if (!isTotalsRow(row, grid.teams.size(), grid, teams, std::nullopt))
+            return words::extraLine(row);
     }
     return {};
 }
@@ -377,8 +597,8 @@ Grid gridOf(const Sheet& sheet, const League& teams) { return GridBuilder(sheet,
 
 std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams)
 {
-    for (const auto& wholeFault :
-         {anotherLeagueFault(grid, teams), columnBeforeAbbreviationsFault(grid, teams), insertedColumnFault(grid)})
+    for (const auto& wholeFault : {columnBeforeAbbreviationsFault(grid, teams), shiftedLeftFault(grid, teams),
+                                   anotherLeagueFault(grid, teams), insertedColumnFault(grid)})
         if (!wholeFault.empty())
             return wholeFault;
     for (std::size_t index = 0; index < teams.size() + grid.after.size(); ++index) {
@@ -396,7 +616,8 @@ std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams)
         if (std::string fault = movedLineFault(grid, index, teams); !fault.empty())
             return fault;
     }
-    for (const auto& fault : {emptyValueOnTheLastLineFault(grid, teams), shiftedCellsFault(grid, teams)})
+    for (const auto& fault : {totalsOrExtraLineFault(grid, teams), emptyValueOnTheLastLineFault(grid, teams),
+                              shiftedCellsFault(grid, teams)})
         if (!fault.empty())
             return fault;
     if (grid.teams.size() < teamLineCount)
@@ -407,14 +628,17 @@ std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams)
 std::vector<std::string> lineWarnings(const Grid& grid, const League& teams)
 {
     std::vector<std::string> warnings;
-    for (std::size_t team = 0; team < grid.teams.size(); ++team) {
+    const std::vector<const TeamLine*> foreign = linesOfForeignMarks(grid, teams);
+    if (marksAreForeign(foreign, teams))
+        warnings.push_back(words::renamedLines(*foreign[0], *foreign[1]));
+    for (std::size_t team = 0; team < grid.teams.size() && !marksAreForeign(foreign, teams); ++team) {
         const TeamLine& line = grid.teams[team];
         if (!line.mark.empty() && !line.markedAsItself)
             warnings.push_back(words::markedAsAnother(line, teams, team));
     }
     for (const TeamLine& row : grid.after) {
-        const std::size_t numbers = static_cast<std::size_t>(
-            std::count_if(row.values.begin(), row.values.end(), [](const Cell& cell) { return holdsNumber(cell); }));
+        const std::size_t numbers = static_cast<std::size_t>(std::count_if(
+            row.values.begin(), row.values.end(), [](const Cell& cell) { return isSpreadsheetNumber(cell.text); }));
         if (row.markTeam < 0 && numbers == valuesPerLine)
             warnings.push_back(words::totalsNotRead(row));
         else if (row.markTeam >= 0 || numbers > 0)

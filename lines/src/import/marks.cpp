@@ -66,7 +66,7 @@ MarkForm markFormOf(std::string_view text)
     return form;
 }
 
-League::League(const TeamAbbreviations& names) : names_(names)
+League::League(const LeagueLines& league) : names_(league.abbreviations), lines_(league.lines)
 {
     for (std::size_t team = 0; team < names_.size(); ++team) {
         forms_[team] = markFormOf(names_[team]);

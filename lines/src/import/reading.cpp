@@ -29,9 +29,9 @@ std::string noSheetFault(std::string_view text, const League& teams)
 
 std::int32_t fieldValue(std::string_view field) { return numberOf(field).value; }
 
-LinesReading readLinesText(std::string_view bytes, const TeamAbbreviations& abbreviations)
+LinesReading readLinesText(std::string_view bytes, const LeagueLines& league)
 {
-    const League teams(abbreviations);
+    const League teams(league);
     LinesReading reading;
     const Decoded decoded = decodeText(bytes, teams);
     if (!decoded.fault.empty()) {

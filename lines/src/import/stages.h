@@ -50,11 +50,11 @@ struct MarkForm {
 };
 MarkForm markFormOf(std::string_view text);
 
-// The league's abbreviations, and the forms marks are compared with, made
-// once a reading.
+// The league's abbreviations, the forms marks are compared with (made once
+// a reading), and its current lines.
 class League {
 public:
-    explicit League(const TeamAbbreviations& names);
+    explicit League(const LeagueLines& league);
 
     std::size_t size() const { return names_.size(); }
     const std::string& operator[](std::size_t team) const { return names_[team]; }
@@ -68,8 +68,12 @@ public:
     // ":" as a separator puts them in cells of their own; else none.
     const std::vector<MarkForm>& pieces(std::size_t team) const { return pieces_.at(team); }
 
+    // Value `value` (from 0) of team `team`'s lines as TEAMS.DB holds them.
+    unsigned current(std::size_t team, std::size_t value) const { return lines_.at(team).at(value); }
+
 private:
     TeamAbbreviations names_;
+    TeamLines lines_;
     std::array<MarkForm, leaguedb::teamCount> forms_;
     std::array<std::vector<MarkForm>, leaguedb::teamCount> pieces_;
 };
@@ -197,8 +201,8 @@ Grid gridOf(const Sheet& sheet, const League& teams);
 
 // Why the grid's values would not land where the operator sees them, or
 // become what the sheet does not hold; empty when they do. Judged in this
-// order: the file as a whole (another league's, a column before the
-// abbreviations or among the values), then line by line in the order of the
+// order: the file as a whole (a column before the abbreviations, another
+// league's, a column among the values), then line by line in the order of the
 // file (its shape, then a moved line), then cells shifted up or down, then a
 // file that ends too soon.
 std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams);
@@ -253,7 +257,13 @@ std::string columnBeforeAbbreviations(const TeamLine& line, const League& teams,
 std::string insertedColumn(std::size_t value, const Cell& example, std::size_t lines);
 std::string emptyValueOnTheLastLine(const TeamLine& line, const League& teams, std::size_t value);
 std::string cellsShifted(const TeamLine& row, const std::vector<std::size_t>& valuesHeld, bool markBlank);
+std::string cellsPushedDown(const TeamLine& row, const std::vector<std::size_t>& valuesHeld);
+std::string cellDeleted(const TeamLine& line, const League& teams, std::size_t team, std::size_t from);
+std::string columnDeleted(const TeamLine& line, std::size_t from, std::size_t lines);
+std::string totalsInTheLastPlace(const Grid& grid);
+std::string extraLine(const TeamLine& row);
 std::string anotherLeague(const TeamLine& first, const TeamLine& second);
+std::string renamedLines(const TeamLine& first, const TeamLine& second);
 std::string endsTooSoon(const Grid& grid);
 
 // A moved line and its likely cause.

@@ -219,14 +219,66 @@ std::string cellsShifted(const TeamLine& row, const std::vector<std::size_t>& va
            "\"up\"), which moves every value below them a team down or up; undo that and run again";
 }
 
+std::string cellsPushedDown(const TeamLine& row, const std::vector<std::size_t>& valuesHeld)
+{
+    const std::string beside = isBlank(row.mark) ? " alone" : " beside its note (" + shown(row.mark) + ")";
+    return lineName(row.line) + ", below the last team's line, holds " + valueList(valuesHeld) + beside +
+           ": cells seem to have been inserted there with Insert Cells and \"shift cells down\", which moves every "
+           "value below them a team down; remove the inserted cells (Delete Cells, \"shift cells up\") and run "
+           "again";
+}
+namespace {
+std::string valueRange(std::size_t first, std::size_t last)
+{
+    return first == last ? "value " + std::to_string(first)
+                         : "values " + std::to_string(first) + " to " + std::to_string(last);
+}
+std::string shiftedLeftShown(const TeamLine& line, std::size_t from)
+{
+    const std::string value48 =
+        isBlank(line.values.back().text) ? "value 48 is empty" : "value 48 holds " + shown(line.values.back().text);
+    return valueRange(from + 1, valuesPerLine - 1) + " hold the values " + std::to_string(from + 2) +
+           " to 48 that TEAMS.DB holds, and " + value48;
+}
+} // namespace
+std::string cellDeleted(const TeamLine& line, const League& teams, std::size_t team, std::size_t from)
+{
+    return lineName(line.line) + ", team " + teamName(teams, team) + ": " + shiftedLeftShown(line, from) +
+           ": a value seems to have been deleted there (in a spreadsheet, Delete Cells with \"shift cells left\"), "
+           "which moves every value after it one place left; put it back and run again";
+}
+std::string columnDeleted(const TeamLine& line, std::size_t from, std::size_t lines)
+{
+    return "on " + std::to_string(lines) + " lines the values stand one place left of TEAMS.DB's (" +
+           lineName(line.line) + ": " + shiftedLeftShown(line, from) +
+           "): a column seems to have been deleted; undo that and run again";
+}
+std::string totalsInTheLastPlace(const Grid& grid)
+{
+    return "the file ends after the lines of 25 of the 26 teams (" + lineName(grid.teams.at(24).line) +
+           " is the last); " + lineName(grid.teams.back().line) +
+           " holds the totals of the lines above it, no team's line";
+}
+std::string extraLine(const TeamLine& row)
+{
+    return lineName(row.line) +
+           " holds a number in each of the 48 value columns but no team's abbreviation, and they are no totals of "
+           "the lines above it: a line seems to have been added or pasted among the teams' lines, which moves every "
+           "line below it a team down; remove the line that is no team's and run again";
+}
 std::string anotherLeague(const TeamLine& first, const TeamLine& second)
 {
-    return "the lines are marked with abbreviations none of which is this league's (" + shown(first.mark) + " on " +
+    return "the lines are marked with other abbreviations than this league's (" + shown(first.mark) + " on " +
            lineName(first.line) + ", " + shown(second.mark) + " on " + lineName(second.line) +
-           "): the file seems to hold another league's lines; export this league's lines with lineexport and edit "
-           "those";
+           ") and hold other values than this league's: the file seems to hold another league's lines; export this "
+           "league's lines with lineexport and edit those";
 }
-
+std::string renamedLines(const TeamLine& first, const TeamLine& second)
+{
+    return "the lines are marked with other names than this league's abbreviations (" + shown(first.mark) + " on " +
+           lineName(first.line) + ", " + shown(second.mark) + " on " + lineName(second.line) +
+           ") but hold this league's lines: each line is read for the team of its place";
+}
 std::string endsTooSoon(const Grid& grid)
 {
     return "the file ends after the lines of " + std::to_string(grid.teams.size()) + " of the " +
