@@ -1298,7 +1298,8 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Rows& rows) {
                   return calcSave(shiftedDown(withNoteRow(sheetOf(rows), "checked by Ann"), 4, 5), ',');
               },
-              "line 27, below the last team's line, holds value 5 beside its note (\"checked by Ann\"): cells seem to have been inserted there with Insert Cells and \"shift cells down\", "
+              "line 27, below the last team's line, holds value 5 beside its note (\"checked by Ann\"): cells seem to "
+              "have been inserted there with Insert Cells and \"shift cells down\", "
               "which moves every value below them a team down; remove the inserted cells (Delete Cells, \"shift "
               "cells up\") and run again",
               {}},
@@ -1411,8 +1412,8 @@ INSTANTIATE_TEST_SUITE_P(
                   std::swap(swapped.at(10), swapped.at(11));
                   return exportShape(swapped);
               },
-              "line 4 carries the abbreviation of team 5, MT , and line 5 that of team 4, MT\\0: the two lines seem "
-              "swapped, which puts each team's lines on the other; swap them back and run again",
+              "line 4 carries MT, team 5's abbreviation, while line 5 carries MT\0: lines 4 and 5 seem to be swapped; "
+              "if these values are meant for team 4, mark line 4 MT\0"s,
               {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -17,6 +17,8 @@ namespace {
 
 bool holdsNumber(const Cell& cell) { return numberOf(cell.text).hasDigits; }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The cells of a row up to its last that holds anything, a blank included:
 // how wide a spreadsheet writes every row.
 std::size_t contentWidthOf(const Row& row)
@@ -37,12 +39,32 @@ public:
         for (const Row& row : sheet_.rows)
             grid_.contentWidth = std::max(grid_.contentWidth, contentWidthOf(row));
         for (std::size_t row = sheet_.firstTeamRow; row < sheet_.rows.size(); ++row)
-            if (!sheet_.rows[row].blank())
+            if (!sheet_.rows[row].blank() && !passedOver(sheet_.rows[row]))
                 take(sheet_.rows[row]);
         return std::move(grid_);
     }
 
 private:
+    // A row that moves nothing: a header of the value numbers, or, between
+    // or below the lines, a row that holds no number and no team's mark (a
+    // note, a comment, dashes, a signature), and is no line of values with
+    // another separator (most of a line's numbers in its text).
+    bool passedOver(const Row& row) const
+    {
+        if (isHeaderRow(row, teams_, grid_.teams.size()))
+            return true;
+        if (wrapped_ || mayBeATeamsLine(row.cells.front(), teams_))
+            return false;
+        std::size_t numbersInText = 0;
+        for (const Cell& cell : row.cells) {
+            if (isSpreadsheetNumber(cell.text))
+                return false;
+            for (std::size_t at = 0; at < cell.text.size(); ++at)
+                numbersInText += isDigit(cell.text[at]) && (at == 0 || !isDigit(cell.text[at - 1]));
+        }
+        return 2 * numbersInText < valuesPerLine;
+    }
+
     void take(const Row& row)
     {
         std::size_t at = 0;
@@ -77,6 +99,7 @@ private:
         line.line = cells[at].line;
         line.markColumn = cells[at].column;
         line.mark = mark.text;
+        line.markBytes = mark.bytes;
         line.markTeam = mark.team;
         line.markedAsItself = isTeam && mark.team == index;
         (isTeam ? grid_.teams : grid_.after).push_back(std::move(line));
@@ -335,7 +358,7 @@ std::vector<const TeamLine*> linesOfForeignMarks(const Grid& grid, const League&
     for (std::size_t team = 0; team < grid.teams.size(); ++team) {
         const TeamLine& line = grid.teams[team];
         if (!isBlank(line.mark) && foldedMark(line.mark) != foldedMark(teams[team]) &&
-            teamsMarkedBy(line.mark, teams).empty())
+            teamsMarkedBy(line.markBytes, teams).empty())
             foreign.push_back(&line);
     }
     return foreign;
@@ -473,7 +496,7 @@ std::string movedLineFault(const Grid& grid, std::size_t index, const League& te
     const TeamLine& line = *lineAt(index);
     if (line.markedAsItself)
         return {};
-    const std::vector<int> marked = teamsMarkedBy(line.mark, teams);
+    const std::vector<int> marked = teamsMarkedBy(line.markBytes, teams);
     if (marked.empty())
         return {};
     for (int team : marked)
@@ -483,11 +506,11 @@ std::string movedLineFault(const Grid& grid, std::size_t index, const League& te
     const TeamLine* own = lineAt(team);
     const TeamLine* before = team > 0 ? lineAt(team - 1) : nullptr;
     words::Move move{&line, index, team, own, before, words::MoveCause::movedSwappedOrSorted};
-    if (own && index < teams.size() && isMarkOf(own->mark, teams, static_cast<int>(index)))
+    if (own && index < teams.size() && isMarkOf(own->markBytes, teams, static_cast<int>(index)))
         move.cause = words::MoveCause::swapped;
     else if (team + 1 == index && own && before && own->mark == before->mark)
         move.cause = words::MoveCause::pastedTwice;
-    else if (team + 1 == index && own && teamsMarkedBy(own->mark, teams).empty())
+    else if (team + 1 == index && own && teamsMarkedBy(own->markBytes, teams).empty())
         move.cause = words::MoveCause::addedAbove;
     else if (team == index + 1)
         move.cause = words::MoveCause::deletedOrMoved;

@@ -3,6 +3,7 @@
 #include "stages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace lines::importing {
@@ -40,6 +41,33 @@ bool holdsPiece(const Cell& cell, const MarkForm& piece)
     if (piece.plain.empty())
         return form.plain.empty();
     return sameMark(form, piece) || sameNumber(form, piece) || sameBeyondAscii(form, piece);
+}
+
+std::string withoutNuls(std::string_view text)
+{
+    std::string kept(text);
+    kept.erase(std::remove(kept.begin(), kept.end(), '\0'), kept.end());
+    return kept;
+}
+
+// Teams whose abbreviations are alike once NULs and white space are dropped
+// ("MT\0" and "MT ", "SJ\0" and "\0SJ") are told apart by the finest form of
+// the mark that still names some of them: its bytes as they stand, then
+// without NULs (a spreadsheet drops them), then as the operator reads it.
+std::vector<int> toldApart(std::string_view mark, const std::vector<int>& alike, const League& teams)
+{
+    const std::array<std::string (*)(std::string_view), 3> forms{
+        [](std::string_view text) { return std::string(text); }, withoutNuls,
+        [](std::string_view text) { return shownForm(withoutNuls(text)); }};
+    for (const auto form : forms) {
+        std::vector<int> named;
+        for (int team : alike)
+            if (form(teams[static_cast<std::size_t>(team)]) == form(mark))
+                named.push_back(team);
+        if (!named.empty())
+            return named;
+    }
+    return alike;
 }
 
 } // namespace
@@ -127,7 +155,7 @@ std::vector<int> teamsMarkedBy(std::string_view mark, const League& teams)
         if (!marked.empty())
             break;
     }
-    return marked;
+    return marked.size() > 1 ? toldApart(mark, marked, teams) : marked;
 }
 
 bool isMarkOf(std::string_view mark, const League& teams, int team)
@@ -175,10 +203,11 @@ Mark markAt(const std::vector<Cell>& cells, std::size_t from, const League& team
     };
     const auto piecesMark = [&](int team) {
         return Mark{teams.pieces(static_cast<std::size_t>(team)).size(), team,
-                    std::string(trimmed(teams.at(static_cast<std::size_t>(team))))};
+                    std::string(trimmed(teams.at(static_cast<std::size_t>(team)))),
+                    teams.at(static_cast<std::size_t>(team))};
     };
     const std::string& text = cells.at(from).text;
-    Mark mark{1, -1, shownForm(text)};
+    Mark mark{1, -1, shownForm(text), text};
     const bool blank = mark.text.empty() || markFormOf(text).plain.empty();
     const std::vector<int> marked = blank ? std::vector<int>{} : teamsMarkedBy(text, teams);
     // The expected team's own mark first, then any other team's.

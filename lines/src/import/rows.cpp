@@ -147,7 +147,7 @@ private:
                 continue;
             }
             const Cell& last = row.cells.back();
-            row.endsWithSeparator = row.cells.size() > 1 && last.text.empty() && !last.quoted;
+            row.endsWithSeparator = row.cells.size() > 1 && isBlank(last.text) && !last.quoted;
             if (at_ >= text_.size() || text_[at_] == endOfFile) {
                 ended_ = true;
                 return row;

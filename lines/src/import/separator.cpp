@@ -31,19 +31,6 @@ bool startsWithFirstTeamsMark(const Row& row, const League& teams, char separato
     return cell == teams.front() || !holdsAnotherSeparatorBeforeADigit(cell, separator);
 }
 
-// A header row: any first cell but team 1's mark, then the value numbers 1 to
-// 48, then empty cells only.
-bool isHeaderRow(const Row& row, const League& teams)
-{
-    if (row.cells.size() <= valuesPerLine || markAt(row.cells, 0, teams, 0).team == 0)
-        return false;
-    for (std::size_t value = 1; value <= valuesPerLine; ++value)
-        if (trimmed(row.cells[value].text) != std::to_string(value))
-            return false;
-    return std::all_of(row.cells.begin() + valuesPerLine + 1, row.cells.end(),
-                       [](const Cell& cell) { return isBlank(cell.text); });
-}
-
 // A note above the lines (a title, a date): no number after its first cell.
 bool isNoteRow(const Row& row)
 {
@@ -52,6 +39,26 @@ bool isNoteRow(const Row& row)
 }
 
 } // namespace
+
+bool isHeaderRow(const Row& row, const League& teams, std::size_t team)
+{
+    if (row.cells.size() <= valuesPerLine)
+        return false;
+    for (std::size_t value = 1; value <= valuesPerLine; ++value)
+        if (trimmed(row.cells[value].text) != std::to_string(value))
+            return false;
+    if (!std::all_of(row.cells.begin() + valuesPerLine + 1, row.cells.end(),
+                     [](const Cell& cell) { return isBlank(cell.text); }))
+        return false;
+    if (team >= teams.size())
+        return true;
+    // The team's own line, where it holds the numbers 1 to 48 now and is marked as its own.
+    bool itsOwnLines = true;
+    for (std::size_t value = 0; value < valuesPerLine; ++value)
+        itsOwnLines = itsOwnLines && teams.current(team, value) == value + 1;
+    const bool markedAsItsOwn = markAt(row.cells, 0, teams, static_cast<int>(team)).team == static_cast<int>(team);
+    return !(markedAsItsOwn && (itsOwnLines || !isBlank(teams[team])));
+}
 
 // A row that ends with the separator and whose line goes on in the next row
 // that is not blank, which starts with a number and not team 1's or team
@@ -76,7 +83,7 @@ std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const Le
             continue;
         if (markAt(rows[row].cells, 0, teams, 0).team == 0)
             return row;
-        if (isHeaderRow(rows[row], teams) || (isNoteRow(rows[row]) && !wrapsOnto(rows, row, teams)))
+        if (isHeaderRow(rows[row], teams, 0) || (isNoteRow(rows[row]) && !wrapsOnto(rows, row, teams)))
             continue;
         return row;
     }

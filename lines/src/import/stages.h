@@ -112,7 +112,7 @@ struct Cell {
 struct Row {
     std::vector<Cell> cells; // at least one
     std::size_t line = 0;
-    bool endsWithSeparator = false; // the separator stands right before its line end
+    bool endsWithSeparator = false; // the separator stands before its line end, white space aside
     bool blank() const; // every cell empty or white space: a blank line, or a sheet's empty row
 };
 
@@ -134,6 +134,7 @@ struct Mark {
     std::size_t cells = 1;
     int team = -1;
     std::string text;
+    std::string bytes; // its cell as the file holds it (the abbreviation, for its pieces)
 };
 
 // The mark at cells[from]: team `expected`'s abbreviation first, in any of
@@ -173,6 +174,12 @@ struct Sheet {
 // row the most numbers. Nothing where no team's row is found.
 std::optional<Sheet> sheetOf(std::string_view text, const League& teams);
 
+// A header row of the value numbers: any first cell, then the numbers 1 to
+// 48 in order, then empty cells, wherever it stands and in any league. It is
+// team `team`'s line only where it carries that team's own abbreviation, not
+// blank, or where those are that team's lines now.
+bool isHeaderRow(const Row& row, const League& teams, std::size_t team);
+
 // The first row from `from` that is a team's: past blank rows, a header row
 // (any first cell but team 1's mark, then the value numbers 1 to 48 and empty
 // cells) and notes (rows with no number after their first cell).
@@ -184,7 +191,8 @@ std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const Le
 struct TeamLine {
     std::size_t line = 0; // where its mark stands
     std::size_t markColumn = 0;
-    std::string mark;
+    std::string mark; // as the operator reads it
+    std::string markBytes; // its cell as the file holds it, to tell look-alike abbreviations apart
     int markTeam = -1; // the team whose abbreviation its mark is, or -1
     bool markedAsItself = false;
     std::vector<Cell> values; // in order; 48 for a whole line
