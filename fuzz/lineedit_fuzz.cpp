@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -605,6 +607,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(names.begin(), names.end(), league.abbreviations.begin());
     league.lines = before;
     const lines::LinesReading reading = lines::readLinesText(text, league);
+    // LINEEDIT_SAVE=FILE keeps the saved text of the last input run, to read a find by.
+    if (const char* keep = std::getenv("LINEEDIT_SAVE"))
+        if (std::FILE* file = std::fopen(keep, "wb")) {
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
     if (options.utf16) {
         check(!reading.fault.empty(), "a file saved as UTF-16 is refused");
         return 0;

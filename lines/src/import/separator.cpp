@@ -27,6 +27,14 @@ bool startsWithFirstTeamsMark(const Row& row, const League& teams, char separato
 {
     if (markAt(row.cells, 0, teams, 0).team != 0)
         return false;
+    // Most of its cells holding another separator before a digit ("5<TAB>58"
+    // where "1,5<TAB>58,00" was cut at ","): the row is cut at the wrong one.
+    const auto cutWrong =
+        static_cast<std::size_t>(std::count_if(row.cells.begin() + 1, row.cells.end(), [&](const Cell& c) {
+            return holdsAnotherSeparatorBeforeADigit(c.text, separator);
+        }));
+    if (2 * cutWrong > row.cells.size())
+        return false;
     const std::string& cell = row.cells.front().text;
     return cell == teams.front() || !holdsAnotherSeparatorBeforeADigit(cell, separator);
 }
