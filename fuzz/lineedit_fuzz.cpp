@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,10 @@
 namespace {
 
 using fuzzing::check;
+// The kinds of edit, as the program's first byte of an edit chooses them (a
+// number prime to the 6 forms of typed text, so that each typed kind meets
+// every form).
+constexpr int edits = 31;
 constexpr int teamCount = leaguedb::teamCount;
 constexpr int valueCount = static_cast<int>(leaguedb::linesBlockSize);
 
@@ -56,6 +61,7 @@ struct SheetCell {
     // line end (the line wrapped), or, after a row's last cell, a blank in
     // place of its line end (two lines joined).
     bool wrapsAfter = false;
+    bool spaceBeforeWrap = false; // a tab typed after the ":" the line wraps at
     bool joinsTheNextRow = false;
 };
 using SheetRow = std::vector<SheetCell>;
@@ -87,7 +93,7 @@ std::array<std::string, teamCount> leagueAbbreviations(std::uint8_t kind, Random
     for (int team = 0; team < teamCount; ++team)
         names[static_cast<std::size_t>(team)] =
             std::string(sample.bytes().begin() + 744 * team, sample.bytes().begin() + 744 * team + 3);
-    switch (kind % 7) {
+    switch (kind % 8) {
     case 0:
         break;
     case 1: // ":" in abbreviations, one a number and an empty piece
@@ -130,8 +136,14 @@ std::array<std::string, teamCount> leagueAbbreviations(std::uint8_t kind, Random
         }
         break;
     }
-    default:
+    case 6:
         names.fill("AAA");
+        break;
+    default: // alike once NULs and blanks are dropped
+        names[3] = std::string("MT\0", 3);
+        names[4] = "MT ";
+        names[10] = std::string("SJ\0", 3);
+        names[11] = std::string("\0SJ", 3);
         break;
     }
     return names;
@@ -250,14 +262,19 @@ bool emptyAfterValue48(const SheetRow& row)
                        [](const SheetCell& cell) { return cell.text.empty(); });
 }
 
-// Marks a reader can tell apart after the save: distinct, none blank.
+// Marks a reader can tell apart after the save: distinct, none blank; two
+// that are alike once NULs and white space are dropped are told apart where
+// the save keeps them different.
 bool marksTellTeamsApart(const std::array<std::string, teamCount>& names, const SaveOptions& options)
 {
     if (options.dates)
         return false;
     std::set<std::string> seen;
+    std::set<std::string> saved;
+    std::size_t alike = 0;
     for (const std::string& name : names) {
         std::string mark = options.exportShape ? name : spreadsheetMark(name, options);
+        saved.insert(mark);
         mark.erase(std::remove(mark.begin(), mark.end(), '\0'), mark.end());
         std::string folded;
         for (char c : mark)
@@ -265,10 +282,11 @@ bool marksTellTeamsApart(const std::array<std::string, teamCount>& names, const 
                 folded += static_cast<unsigned char>(c) >= 0x80 ? '\x80' : c;
         if (isPlainNumber(folded))
             folded = std::to_string(std::stoll(folded.substr(0, 15)));
-        if (folded.empty() || !seen.insert(folded).second)
+        if (folded.empty())
             return false;
+        alike += !seen.insert(folded).second;
     }
-    return true;
+    return alike == 0 || (saved.size() == names.size() && options.quoting == 0);
 }
 
 std::string inQuotes(const std::string& text)
@@ -292,7 +310,8 @@ std::string saved(const std::vector<SheetRow>& rows, const SaveOptions& options)
             const bool blankLine = row.size() == 1 && row.front().text.empty() && row.front().team < 0;
             for (const SheetCell& cell : row)
                 if (!blankLine)
-                    text += cell.text + ":" + (cell.wrapsAfter ? options.lineEnd : std::string());
+                    text += cell.text + ":" + (cell.spaceBeforeWrap ? "\t" : "") +
+                            (cell.wrapsAfter ? options.lineEnd : std::string());
             text += !row.empty() && row.back().joinsTheNextRow ? std::string(" ") : options.lineEnd;
         }
         return text;
@@ -329,6 +348,90 @@ std::string utf16Of(const std::string& text)
     return wide;
 }
 
+// Whether the saved file can show cells moved one place over: from the
+// place `first` on, to the row's end or to team 26, each cell is the moved
+// one as it was saved, and at least 3 of them stand where the league's
+// lines held another value than the one moved there. (Where the values
+// around a moved cell are equal, nothing tells the move.)
+constexpr int cellsThatShowAMove = 3;
+
+using Values = std::array<std::array<std::uint8_t, valueCount>, teamCount>;
+
+// A team's row whose values, as a reader takes them after its first
+// `marks` cells, stand one place left to value 47: how many of them tell it.
+int tellingLeft(const SheetRow& row, std::size_t marks, int team, const Values& before)
+{
+    int telling = 0;
+    for (int value = valueCount - 2; value >= 0; --value) {
+        const std::size_t at = marks + static_cast<std::size_t>(value);
+        if (at >= row.size())
+            break;
+        const SheetCell& cell = row[at];
+        if (cell.team != team || cell.value != value + 1 ||
+            cell.text != std::to_string(before[static_cast<std::size_t>(team)][static_cast<std::size_t>(value + 1)]))
+            break;
+        telling += before[static_cast<std::size_t>(team)][static_cast<std::size_t>(value)] !=
+                   before[static_cast<std::size_t>(team)][static_cast<std::size_t>(value + 1)];
+    }
+    return telling;
+}
+
+// Column `column` of the team rows, from team 26 up, holding the cell of
+// the team `step` rows away (1 below: moved up; -1 above: moved down).
+int tellingInColumn(const std::vector<SheetRow>& rows, std::size_t column, int step, const Values& before)
+{
+    int telling = 0;
+    for (int team = teamCount - 1 - (step > 0); team >= (step < 0 ? 1 : 0); --team) {
+        const std::size_t row = static_cast<std::size_t>(team);
+        if (row >= rows.size() || column >= rows[row].size() || rows[row].front().team != team)
+            break;
+        const SheetCell& cell = rows[row][column];
+        const int from = team + step;
+        if (cell.team != from || cell.value < 0 ||
+            cell.text != std::to_string(before[static_cast<std::size_t>(from)][static_cast<std::size_t>(cell.value)]))
+            break;
+        telling += before[static_cast<std::size_t>(team)][static_cast<std::size_t>(cell.value)] !=
+                   before[static_cast<std::size_t>(from)][static_cast<std::size_t>(cell.value)];
+    }
+    return telling;
+}
+
+// A cell's text where a value would be read from it: a number at its start.
+bool startsWithANumber(const std::string& text)
+{
+    const std::size_t at = text.find_first_not_of(" \t");
+    return at != std::string::npos && (std::isdigit(static_cast<unsigned char>(text[at])) ||
+                                       ((text[at] == '-' || text[at] == '+') && at + 1 < text.size() &&
+                                        std::isdigit(static_cast<unsigned char>(text[at + 1]))));
+}
+
+// The first 26 rows are the teams' rows, in order.
+bool teamsOnTop(const std::vector<SheetRow>& rows)
+{
+    if (rows.size() < static_cast<std::size_t>(teamCount))
+        return false;
+    for (int team = 0; team < teamCount; ++team)
+        if (rows[static_cast<std::size_t>(team)].empty() || rows[static_cast<std::size_t>(team)].front().team != team)
+            return false;
+    return true;
+}
+
+// A note below the lines: text in its first cell (no number), nothing else.
+bool isNoteRow(const SheetRow& row)
+{
+    return !row.empty() && row.front().team < 0 && !row.front().text.empty() && !startsWithANumber(row.front().text) &&
+           std::all_of(row.begin() + 1, row.end(), [](const SheetCell& cell) { return cell.text.empty(); });
+}
+
+// A copy of a team's row: its mark and its 48 values, as they were.
+bool isCopyRow(const SheetRow& row)
+{
+    return !row.empty() && row.front().team >= 0 &&
+           static_cast<int>(std::count_if(row.begin(), row.end(), [](const SheetCell& cell) {
+               return cell.value >= 0 && holdsNumber(cell.text);
+           })) == valueCount;
+}
+
 std::string typedText(std::uint8_t kind, std::uint8_t argument)
 {
     switch (kind % 6) {
@@ -355,6 +458,21 @@ std::vector<SheetCell> contentRow(std::uint8_t argument, std::size_t width)
     return cells;
 }
 
+// In an editor, a line joined to the next.
+void joinLines(std::vector<SheetRow>& rows, std::size_t row, const std::array<std::string, teamCount>& names,
+               const SaveOptions& options, bool& movesNothing)
+{
+    if (!options.exportShape || row + 1 >= rows.size() || rows[row].empty())
+        return;
+    rows[row].back().joinsTheNextRow = true;
+    // Only two teams' lines joined stay two lines to a reader, and
+    // an abbreviation's bytes are one cell only at the start of a line.
+    if (rows[row].front().team < 0 || rows[row + 1].empty() || rows[row + 1].front().team < 0 ||
+        names[static_cast<std::size_t>(rows[row + 1].front().team)].find_first_of("\r\n\f\v\x1A\"") !=
+            std::string::npos)
+        movesNothing = false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -375,9 +493,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<std::array<std::uint8_t, valueCount>, teamCount> before{};
     std::vector<SheetRow> rows = sheetOf(names, random, before);
     bool apart = marksTellTeamsApart(names, options);
-    const bool noBlankMark = std::none_of(names.begin(), names.end(), [&](const std::string& name) {
-        return spreadsheetMark(name, options).find_first_not_of(" \t\r\n\f\v\"") == std::string::npos;
-    });
 
     bool movesNothing = !options.utf16;
     bool marksAsSaved = true;
@@ -390,7 +505,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t argument = program.next();
         const std::size_t row = rowByte % (rows.size() + 1);
         const bool teamRow = row < static_cast<std::size_t>(teamCount) && rows.size() == teamCount;
-        switch (kind % 23) {
+        switch (kind % edits) {
         case 0:
         case 1:
         case 2:
@@ -465,36 +580,69 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 moved = true;
             }
             break;
-        case 11: // Delete Cells, shift left: where nothing is pulled into value 48
-            if (marksAsSaved && teamRow && emptyAfterValue48(rows[row])) {
-                const std::size_t column = markCells(rows[row]) + columnByte % valueCount;
-                rows[row].erase(rows[row].begin() + static_cast<std::ptrdiff_t>(column));
+        case 11: { // Delete Cells, shift left: where the file shows it
+            if (!marksAsSaved || !teamsOnTop(rows) || row >= static_cast<std::size_t>(teamCount))
+                break;
+            SheetRow after = rows[row];
+            const std::size_t marks = markCells(after);
+            const std::size_t column = marks + columnByte % valueCount;
+            after.erase(after.begin() + static_cast<std::ptrdiff_t>(column));
+            // What is pulled into value 48 must hold no number, and either
+            // nothing but empty cells stood after value 48, or the values
+            // before it show the move.
+            const std::size_t value48 = marks + valueCount - 1;
+            const bool noNumberIn48 = value48 >= after.size() || !startsWithANumber(after[value48].text);
+            if (noNumberIn48 && (emptyAfterValue48(rows[row]) ||
+                                 tellingLeft(after, marks, static_cast<int>(row), before) >= cellsThatShowAMove)) {
+                rows[row] = std::move(after);
                 moved = true;
             }
             break;
+        }
         case 12:
         case 13: { // Insert Cells, shift down, or Delete Cells, shift up, in a value column
             std::size_t widestMark = 0;
             for (const SheetRow& cells : rows)
                 widestMark = std::max(widestMark, markCells(cells));
             const std::size_t column = widestMark + columnByte % (valueCount - 1);
-            if (!teamRow || options.exportShape || !noBlankMark || !apart)
+            // Below the lines nothing, or one note, or a copy of a team's row.
+            const bool belowAsModelled =
+                rows.size() == teamCount ||
+                (rows.size() == teamCount + 1 && (isNoteRow(rows.back()) || isCopyRow(rows.back())));
+            if (!teamsOnTop(rows) || row >= static_cast<std::size_t>(teamCount) || !belowAsModelled || !apart)
                 break;
-            for (SheetRow& cells : rows)
+            std::vector<SheetRow> after = rows;
+            for (SheetRow& cells : after)
                 if (cells.size() <= column)
                     cells.resize(column + 1); // a sheet's rows go on to the right
-            if (kind % 23 == 12) {
-                if (!holdsNumber(rows.back()[column].text))
+            const bool noteBelow = rows.size() > teamCount && isNoteRow(rows.back());
+            if (kind % edits == 12) {
+                // Team 26's cell is pushed below the lines: it shows where it
+                // holds a number and lands in a new row, or beside a note where
+                // the column shows the move.
+                if (!holdsNumber(after[teamCount - 1][column].text))
                     break;
-                rows.push_back(SheetRow(column + 1));
-                for (std::size_t at = rows.size() - 1; at > row; --at)
-                    rows[at][column] = rows[at - 1][column];
-                rows[row][column] = SheetCell{};
+                if (!after.back()[column].text.empty() || !noteBelow)
+                    after.push_back(SheetRow(column + 1));
+                for (std::size_t at = after.size() - 1; at > row; --at)
+                    after[at][column] = after[at - 1][column];
+                after[row][column] = SheetCell{};
+                if (noteBelow && after.size() == teamCount + 1 &&
+                    tellingInColumn(after, column, -1, before) < cellsThatShowAMove)
+                    break;
             } else {
-                for (std::size_t at = row; at + 1 < rows.size(); ++at)
-                    rows[at][column] = rows[at + 1][column];
-                rows.back()[column] = SheetCell{};
+                for (std::size_t at = row; at + 1 < after.size(); ++at)
+                    after[at][column] = after[at + 1][column];
+                after.back()[column] = SheetCell{};
+                // Team 26's cell emptied shows where the sheet's padding could
+                // not have made it (a spreadsheet's save) or the column shows
+                // the move; a copy below the lines shows its gap.
+                const bool emptiedShows =
+                    !options.exportShape || tellingInColumn(after, column, 1, before) >= cellsThatShowAMove;
+                if (!emptiedShows && !(rows.size() > teamCount && isCopyRow(rows.back())))
+                    break;
             }
+            rows = std::move(after);
             moved = true;
             break;
         }
@@ -522,15 +670,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 moved = true;
             }
             break;
-        case 17: // a column deleted
-            if (marksAsSaved && rows.size() == teamCount &&
-                std::all_of(rows.begin(), rows.end(), [](const SheetRow& cells) { return emptyAfterValue48(cells); })) {
-                const std::size_t column = columnByte % valueCount;
-                for (SheetRow& cells : rows)
-                    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(column));
+        case 17: { // a column deleted: where the file shows it
+            if (!marksAsSaved || rows.size() != teamCount || !teamsOnTop(rows))
+                break;
+            const std::size_t column = columnByte % valueCount;
+            std::vector<SheetRow> after = rows;
+            for (SheetRow& cells : after)
+                cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(std::min(column, cells.size() - 1)));
+            // Every row's value 48 emptied, or a row whose value 48 holds no
+            // number and whose values before it show the move.
+            bool shows =
+                std::all_of(rows.begin(), rows.end(), [](const SheetRow& cells) { return emptyAfterValue48(cells); });
+            for (int team = 0; team < teamCount && !shows; ++team) {
+                const SheetRow& cells = after[static_cast<std::size_t>(team)];
+                // A reader takes as many cells for the mark as before: the
+                // mark column deleted, the first value stands in its place.
+                const std::size_t marks = markCells(rows[static_cast<std::size_t>(team)]);
+                const std::size_t value48 = marks + valueCount - 1;
+                shows = value48 >= cells.size() || (!startsWithANumber(cells[value48].text) &&
+                                                    tellingLeft(cells, marks, team, before) >= cellsThatShowAMove);
+            }
+            if (shows) {
+                rows = std::move(after);
                 moved = true;
             }
             break;
+        }
         case 18: // the rows sorted by a column
             if (apart && rows.size() == teamCount) {
                 const std::size_t column = columnByte % valueCount + 1;
@@ -561,6 +726,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (cell.mark && (cell.text.find_first_not_of(" ") == std::string::npos || at + 1 < markCells(rows[row])))
                 break;
             cell.wrapsAfter = true;
+            cell.spaceBeforeWrap = argument % 2 == 1;
             // Only a team's line goes on in the line below it, and not where
             // that line starts with the next team's mark (a league of numbers).
             const std::size_t next = at + 1;
@@ -579,16 +745,95 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 moved = true;
             }
             break;
-        default: // in an editor, a line joined to the next
-            if (options.exportShape && row + 1 < rows.size() && !rows[row].empty()) {
-                rows[row].back().joinsTheNextRow = true;
-                // Only two teams' lines joined stay two lines to a reader, and
-                // an abbreviation's bytes are one cell only at the start of a line.
-                if (rows[row].front().team < 0 || rows[row + 1].empty() || rows[row + 1].front().team < 0 ||
-                    names[static_cast<std::size_t>(rows[row + 1].front().team)].find_first_of("\r\n\f\v\x1A\"") !=
-                        std::string::npos)
-                    movesNothing = false;
+        case 22:
+            joinLines(rows, row, names, options, movesNothing);
+            break;
+        case 23: { // another league's file in place of this one's: its marks and its values
+            // Only a league of marks of its own (letters) tells another's by them.
+            if (leagueKind % 8 > 1 || rows.size() != teamCount || !teamsOnTop(rows))
+                break;
+            for (int team = 0; team < teamCount; ++team) {
+                std::string mark = "X" + std::string(1, static_cast<char>('A' + team)) + "Q";
+                if (argument % 4 == 1 && team == rowByte % teamCount) // one mark this league's at its place
+                    mark = names[static_cast<std::size_t>(team)];
+                else if (argument % 4 == 2 && team < 7) // seven numbers
+                    mark = std::to_string(team + 1);
+                else if (argument % 4 == 3 && team == 9) // this league's first abbreviation in small letters
+                    mark = "ald";
+                SheetRow other{{mark}};
+                for (int value = 0; value < valueCount; ++value)
+                    other.push_back({std::to_string(random.next() % 256)});
+                rows[static_cast<std::size_t>(team)] = std::move(other);
             }
+            moved = true;
+            break;
+        }
+        case 24: // a note after value 48 on every team's row
+            if (!teamsOnTop(rows))
+                break;
+            for (int team = 0; team < teamCount; ++team) {
+                SheetRow& cells = rows[static_cast<std::size_t>(team)];
+                if (!emptyAfterValue48(cells))
+                    continue;
+                cells.resize(markCells(cells) + valueCount);
+                cells.push_back({argument % 2 ? "ok" : "checked"});
+            }
+            break;
+        case 25: { // a header row of the value numbers, labelled or not
+            SheetRow header{{argument % 2 ? "team" : ""}};
+            for (int value = 1; value <= valueCount; ++value)
+                header.push_back({std::to_string(value)});
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(row), std::move(header));
+            break;
+        }
+        case 26: // a comment line, or one of dashes
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(row),
+                        SheetRow{{argument % 2 ? "# second half of the league" : "----------------"}});
+            break;
+        case 27: { // the last team's line deleted, the totals of the lines above below them
+            if (rows.size() != teamCount || !teamsOnTop(rows))
+                break;
+            rows.pop_back();
+            SheetRow totals{{argument % 2 ? "Total" : ""}};
+            for (int value = 0; value < valueCount; ++value) {
+                int sum = 0;
+                for (const SheetRow& cells : rows) {
+                    const std::string& text = cells[markCells(cells) + static_cast<std::size_t>(value)].text;
+                    sum += holdsNumber(text) ? std::stoi(text) : 0;
+                }
+                totals.push_back({std::to_string(sum)});
+            }
+            rows.push_back(std::move(totals));
+            moved = true;
+            break;
+        }
+        case 28: { // values moved on purpose: two swapped, three rotated, the lines of the team above copied
+            if (!teamsOnTop(rows) || row >= static_cast<std::size_t>(teamCount))
+                break;
+            SheetRow& cells = rows[row];
+            const std::size_t marks = markCells(cells);
+            const std::size_t at = marks + columnByte % (valueCount - 2);
+            if (argument % 3 == 0)
+                std::swap(cells[at].text, cells[at + 1].text);
+            else if (argument % 3 == 1) {
+                std::string first = cells[at].text;
+                cells[at].text = cells[at + 1].text;
+                cells[at + 1].text = cells[at + 2].text;
+                cells[at + 2].text = first;
+            } else if (row > 0)
+                for (int value = 0; value < valueCount; ++value)
+                    cells[marks + static_cast<std::size_t>(value)].text =
+                        rows[row - 1][markCells(rows[row - 1]) + static_cast<std::size_t>(value)].text;
+            break;
+        }
+        case 29: // a copy of a team's row below the lines
+            if (rows.size() == teamCount && teamsOnTop(rows) && row < static_cast<std::size_t>(teamCount))
+                rows.push_back(rows[row]);
+            break;
+        case 30: // a note below the lines
+            rows.push_back({{"checked by Ann " + std::to_string(argument % 10)}});
+            break;
+        default:
             break;
         }
     }
@@ -607,12 +852,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(names.begin(), names.end(), league.abbreviations.begin());
     league.lines = before;
     const lines::LinesReading reading = lines::readLinesText(text, league);
-    // LINEEDIT_SAVE=FILE keeps the saved text of the last input run, to read a find by.
-    if (const char* keep = std::getenv("LINEEDIT_SAVE"))
+    // LINEEDIT_SAVE=FILE keeps the saved text of the last input run, and
+    // tells what the edit did and how it was read, to read a find by.
+    if (const char* keep = std::getenv("LINEEDIT_SAVE")) {
         if (std::FILE* file = std::fopen(keep, "wb")) {
             std::fwrite(text.data(), 1, text.size(), file);
             std::fclose(file);
         }
+        std::fprintf(stderr, "moved %d, moves nothing %d, refused: %s\n", moved, movesNothing, reading.fault.c_str());
+    }
     if (options.utf16) {
         check(!reading.fault.empty(), "a file saved as UTF-16 is refused");
         return 0;

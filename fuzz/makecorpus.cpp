@@ -142,7 +142,9 @@ void editSeeds(const fs::path& folder)
     // Edits: 0-5 typed (number, text, decimal comma, decimal point, date, empty), 6 blank row, 7 totals,
     // 8 signature, 9 note, 10 insert cell right, 11 delete cell left, 12 shift down, 13 shift up,
     // 14 insert row, 15 delete row, 16 insert column, 17 delete column, 18 sort, 19 paste twice,
-    // 20 wrap, 21 swap, 22 join.
+    // 20 wrap, 21 swap, 22 join, 23 another league's file, 24 a note column, 25 a header row, 26 a comment
+    // line, 27 the last line deleted above totals, 28 values moved on purpose, 29 a copy below the lines,
+    // 30 a note below the lines.
     const std::vector<EditSeed> seeds{
         {"calc-colon", 0, textQuoted, 0, {{0, 4, 3, 77}}},
         {"calc-comma-odd-bytes", 2, comma | textQuoted, 0, {{0, 7, 3, 77}}},
@@ -180,6 +182,24 @@ void editSeeds(const fs::path& folder)
         {"utf16", 0, 0, 8, {}},
         {"byte-order-mark-odd-bytes", 2, comma, 4, {}},
         {"dates", 0, 0, 16, {}},
+        // The shapes in which cells moved, each told by its footprint and the league's current lines.
+        {"another-league-sharing-a-mark", 0, comma, 0, {{23, 2, 0, 1}}},
+        {"another-league-numbers-for-marks", 0, comma, 0, {{23, 0, 0, 2}}},
+        {"another-league-small-letters", 0, comma, 0, {{23, 0, 0, 3}}},
+        {"shifted-down-above-a-note", 0, comma, 0, {{8, 0, 0, 3}, {12, 4, 5, 0}}},
+        {"shifted-left-beside-a-note", 0, comma, 0, {{9, 4, 0, 0}, {11, 4, 8, 0}}},
+        {"note-column-shifted-left", 0, comma, 0, {{24, 0, 0, 1}, {11, 4, 8, 0}}},
+        {"shifted-up-export", 0, exportShape, 0, {{13, 4, 3, 0}}},
+        {"header-in-a-blank-league", 4, comma, 0, {{25, 0, 0, 0}}},
+        {"last-line-deleted-above-totals", 0, comma, 0, {{27, 0, 0, 1}}},
+        {"column-a-deleted-beside-notes", 0, comma, 0, {{24, 0, 0, 1}, {17, 0, 0, 0}}},
+        {"look-alike-marks-swapped", 7, exportShape, 0, {{21, 3, 0, 0}}},
+        {"copy-below-then-shifted-up", 0, comma, 0, {{29, 25, 0, 0}, {13, 4, 5, 0}}},
+        // Edits that move nothing.
+        {"comment-between-lines", 0, exportShape, 0, {{26, 13, 0, 1}, {26, 20, 0, 0}}},
+        {"wrapped-after-a-tab", 0, exportShape, 0, {{20, 11, 5, 1}}},
+        {"values-moved-on-purpose", 0, comma, 0, {{28, 7, 3, 0}, {28, 8, 10, 1}, {28, 9, 0, 2}}},
+        {"typed-decimal-mark-tab", 3, tab, 0x66, {{32, 0, 0, 1}}},
     };
     for (const EditSeed& seed : seeds) {
         Bytes program{seed.league, 7, seed.save, seed.marks};

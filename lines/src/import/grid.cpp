@@ -4,6 +4,7 @@
 // separators goes on in the row below it, and two lines joined on one row
 // are two. A file is refused wherever a value would otherwise land on
 // another team or value number than its cell had in the sheet.
+#include "deliberatefault.h"
 #include "stages.h"
 
 #include <algorithm>
@@ -241,42 +242,40 @@ std::optional<std::size_t> shiftedLeftFrom(const TeamLine& line, std::size_t tea
     return from;
 }
 
-// Value column `value` holds, from some team on down to team 25, each
-// team's current value of the team below it (a cell deleted with "shift
-// cells up"): the team where that run starts, or nothing.
-std::optional<std::size_t> shiftedUpFrom(const Grid& grid, std::size_t value, const League& teams)
+// The value (from 0) of a team's line whose cell stands in the sheet's
+// column `column` (a line whose mark takes several cells has its values
+// further right), or nothing.
+std::optional<std::size_t> valueInColumn(const TeamLine& line, std::size_t column)
 {
-    std::size_t telling = 0;
-    std::optional<std::size_t> from;
-    for (std::size_t team = teamLineCount - 1; team-- > 0 && team < grid.teams.size();) {
-        const auto byte = storedByte(grid.teams[team].values.at(value));
-        if (!byte || *byte != teams.current(team + 1, value))
-            break;
-        if (teams.current(team, value) != teams.current(team + 1, value)) {
-            ++telling;
-            from = team;
-        }
-    }
-    if (telling < cellsThatShowAShift)
-        return std::nullopt;
-    return from;
+    for (std::size_t value = 0; value < line.values.size() && value < valuesPerLine; ++value)
+        if (line.values[value].column == column)
+            return value;
+    return std::nullopt;
 }
 
-// Value column `value` holds, from some team on down to team 26, each
-// team's current value of the team above it (a cell inserted with "shift
-// cells down").
-bool shiftedDownIn(const Grid& grid, std::size_t value, const League& teams)
+// The sheet's column `column` holds, from the last team up, each team's
+// cell holding the current value of the team `step` away in that column
+// (1: the team below, as Delete Cells with "shift cells up" leaves it; -1:
+// the team above, as Insert Cells with "shift cells down" does): how many
+// cells of that run tell it.
+std::size_t tellingInColumn(const Grid& grid, std::size_t column, int step, const League& teams)
 {
     if (grid.teams.size() < teamLineCount)
-        return false;
+        return 0;
     std::size_t telling = 0;
-    for (std::size_t team = teamLineCount; team-- > 1;) {
-        const auto byte = storedByte(grid.teams[team].values.at(value));
-        if (!byte || *byte != teams.current(team - 1, value))
+    const std::size_t first = step < 0 ? 1 : 0;
+    for (std::size_t team = step < 0 ? teamLineCount : teamLineCount - 1; team-- > first;) {
+        const std::size_t from = step < 0 ? team - 1 : team + 1;
+        const auto here = valueInColumn(grid.teams[team], column);
+        const auto there = valueInColumn(grid.teams[from], column);
+        if (!here || !there)
             break;
-        telling += teams.current(team, value) != teams.current(team - 1, value);
+        const auto byte = storedByte(grid.teams[team].values[*here]);
+        if (!byte || *byte != teams.current(from, *there))
+            break;
+        telling += teams.current(team, *here) != teams.current(from, *there);
     }
-    return telling >= cellsThatShowAShift;
+    return telling;
 }
 
 // A row whose values are the totals of the team lines above it, plain or
@@ -357,6 +356,8 @@ std::vector<const TeamLine*> linesOfForeignMarks(const Grid& grid, const League&
     std::vector<const TeamLine*> foreign;
     for (std::size_t team = 0; team < grid.teams.size(); ++team) {
         const TeamLine& line = grid.teams[team];
+        if (faultPutBack("column-a-deleted-beside-notes") && isSpreadsheetNumber(line.mark))
+            continue;
         if (!isBlank(line.mark) && foldedMark(line.mark) != foldedMark(teams[team]) &&
             teamsMarkedBy(line.markBytes, teams).empty())
             foreign.push_back(&line);
@@ -390,6 +391,9 @@ std::string anotherLeagueFault(const Grid& grid, const League& teams)
 {
     const std::vector<const TeamLine*> foreign = linesOfForeignMarks(grid, teams);
     if (!marksAreForeign(foreign, teams) || !valuesAreForeign(grid, teams))
+        return {};
+    if (faultPutBack("another-league-sharing-a-mark") &&
+        std::any_of(grid.teams.begin(), grid.teams.end(), [](const TeamLine& line) { return line.markedAsItself; }))
         return {};
     return words::anotherLeague(*foreign[0], *foreign[1]);
 }
@@ -528,7 +532,10 @@ std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
         return {};
     const TeamLine& last = grid.teams.back();
     for (std::size_t value = 0; value < valuesPerLine; ++value)
-        if (isBlank(last.values[value].text) && (endsInPadding(last, grid) || shiftedUpFrom(grid, value, teams)))
+        if (isBlank(last.values[value].text) &&
+            (endsInPadding(last, grid) ||
+             (!faultPutBack("shifted-up-export") &&
+              tellingInColumn(grid, last.values[value].column, 1, teams) >= cellsThatShowAShift)))
             return words::emptyValueOnTheLastLine(last, teams, value);
     return {};
 }
@@ -540,10 +547,14 @@ std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
 // lines at once, a column was deleted.
 std::string shiftedLeftFault(const Grid& grid, const League& teams)
 {
+    if (faultPutBack("column-a-deleted-beside-notes"))
+        return {};
     std::vector<std::pair<const TeamLine*, std::size_t>> shifted;
     for (std::size_t team = 0; team < grid.teams.size(); ++team) {
         const TeamLine& line = grid.teams[team];
         if (line.values.size() < valuesPerLine || storedByte(line.values.back()))
+            continue;
+        if (faultPutBack("shifted-left-beside-a-note") && !isBlank(line.values.back().text))
             continue;
         if (const auto from = shiftedLeftFrom(line, team, teams))
             shifted.emplace_back(&line, *from);
@@ -575,14 +586,21 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
             return words::cellsShifted(row, held, false);
         if (row.markTeam >= 0)
             continue; // a team's mark: the moved-line rule judged it
-        const bool pushedDown = grid.teams.size() == teamLineCount &&
-                                std::all_of(held.begin(), held.end(),
-                                            [&](std::size_t value) {
-                                                const auto byte = storedByte(row.values[value - 1]);
-                                                return byte && *byte == teams.current(teamLineCount - 1, value - 1);
-                                            }) &&
-                                std::any_of(held.begin(), held.end(),
-                                            [&](std::size_t value) { return shiftedDownIn(grid, value - 1, teams); });
+        // Each held value the last team's current one in its column, and
+        // some column showing the shift.
+        const TeamLine* last = grid.teams.size() == teamLineCount ? &grid.teams.back() : nullptr;
+        const auto lastTeamsValue = [&](std::size_t value) {
+            const Cell& cell = row.values[value - 1];
+            const auto theirs = last ? valueInColumn(*last, cell.column) : std::nullopt;
+            const auto byte = storedByte(cell);
+            return theirs && byte && *byte == teams.current(teamLineCount - 1, *theirs);
+        };
+        const auto columnShowsTheShift = [&](std::size_t value) {
+            return tellingInColumn(grid, row.values[value - 1].column, -1, teams) >= cellsThatShowAShift;
+        };
+        const bool pushedDown = !faultPutBack("shifted-down-above-a-note") && last &&
+                                std::all_of(held.begin(), held.end(), lastTeamsValue) &&
+                                std::any_of(held.begin(), held.end(), columnShowsTheShift);
         if (isBlank(row.mark) || pushedDown)
             return words::cellsPushedDown(row, held);
     }
@@ -597,7 +615,7 @@ std::string totalsOrExtraLineFault(const Grid& grid, const League& teams)
 {
     if (grid.teams.size() == teamLineCount) {
         const TeamLine& last = grid.teams.back();
-        if ((!last.markedAsItself || isBlank(last.mark)) &&
+        if (!faultPutBack("last-line-deleted-above-totals") && (!last.markedAsItself || isBlank(last.mark)) &&
             isTotalsRow(last, teamLineCount - 1, grid, teams, teamLineCount - 1))
             return words::totalsInTheLastPlace(grid);
     }

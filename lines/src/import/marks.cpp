@@ -1,5 +1,6 @@
 // Marks: a team's abbreviation where a line of the sheet carries it, in the
 // forms a spreadsheet or an editor leaves it in.
+#include "deliberatefault.h"
 #include "stages.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ std::vector<int> teamsMarkedBy(std::string_view mark, const League& teams)
         if (!marked.empty())
             break;
     }
-    return marked.size() > 1 ? toldApart(mark, marked, teams) : marked;
+    return marked.size() > 1 && !faultPutBack("look-alike-marks-swapped") ? toldApart(mark, marked, teams) : marked;
 }
 
 bool isMarkOf(std::string_view mark, const League& teams, int team)

@@ -1,5 +1,6 @@
 // Separator: which of ":", ",", ";" and a tab cuts the file into its cells,
 // told by the first team's row, which starts with team 1's mark.
+#include "deliberatefault.h"
 #include "stages.h"
 
 #include <algorithm>
@@ -27,13 +28,14 @@ bool startsWithFirstTeamsMark(const Row& row, const League& teams, char separato
 {
     if (markAt(row.cells, 0, teams, 0).team != 0)
         return false;
-    // Most of its cells holding another separator before a digit ("5<TAB>58"
-    // where "1,5<TAB>58,00" was cut at ","): the row is cut at the wrong one.
+    // Most of its cells holding another separator before a digit, and no
+    // number with a decimal comma ("5<TAB>58" where "1,5<TAB>58,00" was cut
+    // at ","): the row is cut at the wrong one.
     const auto cutWrong =
         static_cast<std::size_t>(std::count_if(row.cells.begin() + 1, row.cells.end(), [&](const Cell& c) {
-            return holdsAnotherSeparatorBeforeADigit(c.text, separator);
+            return !isSpreadsheetNumber(c.text) && holdsAnotherSeparatorBeforeADigit(c.text, separator);
         }));
-    if (2 * cutWrong > row.cells.size())
+    if (2 * cutWrong > row.cells.size() && !faultPutBack("typed-decimal-mark-tab"))
         return false;
     const std::string& cell = row.cells.front().text;
     return cell == teams.front() || !holdsAnotherSeparatorBeforeADigit(cell, separator);
@@ -65,6 +67,8 @@ bool isHeaderRow(const Row& row, const League& teams, std::size_t team)
     for (std::size_t value = 0; value < valuesPerLine; ++value)
         itsOwnLines = itsOwnLines && teams.current(team, value) == value + 1;
     const bool markedAsItsOwn = markAt(row.cells, 0, teams, static_cast<int>(team)).team == static_cast<int>(team);
+    if (faultPutBack("header-in-a-blank-league"))
+        return !markedAsItsOwn;
     return !(markedAsItsOwn && (itsOwnLines || !isBlank(teams[team])));
 }
 
