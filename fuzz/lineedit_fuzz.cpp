@@ -827,8 +827,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 29: // a copy of a team's row below the lines
-            if (rows.size() == teamCount && teamsOnTop(rows) && row < static_cast<std::size_t>(teamCount))
+            if (rows.size() == teamCount && teamsOnTop(rows) && row < static_cast<std::size_t>(teamCount)) {
                 rows.push_back(rows[row]);
+                // Where the marks cannot tell which line is the extra one, a
+                // reader may refuse it.
+                movesNothing = movesNothing && apart && marksAsSaved;
+            }
             break;
         case 30: // a note below the lines
             rows.push_back({{"checked by Ann " + std::to_string(argument % 10)}});

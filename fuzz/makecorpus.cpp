@@ -200,6 +200,8 @@ void editSeeds(const fs::path& folder)
         {"wrapped-after-a-tab", 0, exportShape, 0, {{20, 11, 5, 1}}},
         {"values-moved-on-purpose", 0, comma, 0, {{28, 7, 3, 0}, {28, 8, 10, 1}, {28, 9, 0, 2}}},
         {"typed-decimal-mark-tab", 3, tab, 0x66, {{32, 0, 0, 1}}},
+        {"header-with-decimal-commas", 0, semicolon, 32, {{25, 7, 0, 1}}},
+        {"copy-with-text-below-the-lines", 0, comma, 0, {{1, 6, 8, 60}, {29, 6, 0, 0}}},
     };
     for (const EditSeed& seed : seeds) {
         Bytes program{seed.league, 7, seed.save, seed.marks};

@@ -1404,6 +1404,17 @@ INSTANTIATE_TEST_SUITE_P(
               "totals of the lines above it: a line seems to have been added or pasted among the teams' lines, which "
               "moves every line below it a team down; remove the line that is no team's and run again",
               {}},
+        Shape{"CopyOfALineBelowABlankLeaguesLines",
+              blankTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  cells.push_back(cells.at(5));
+                  return calcSave(cells, ',');
+              },
+              "line 27 holds a number in each of the 48 value columns but no team's abbreviation, and they are no "
+              "totals of the lines above it: a line seems to have been added or pasted among the teams' lines, which "
+              "moves every line below it a team down; remove the line that is no team's and run again",
+              {}},
         Shape{"LookAlikeMarksSwapped",
               lookAlikeTeams,
               [](const Rows& rows) {
@@ -1420,89 +1431,137 @@ INSTANTIATE_TEST_SUITE_P(
 // Edits that move no value, read as the format reads them.
 INSTANTIATE_TEST_SUITE_P(
     NothingMoved, ImportShapeTest,
-    ::testing::Values(Shape{"TwoValuesSwapped",
-                            sampleTeams,
-                            [](const Rows& rows) {
-                                Rows swapped = rows;
-                                std::swap(swapped.at(7).at(3), swapped.at(7).at(4));
-                                return calcSave(sheetOf(swapped), ',');
-                            },
-                            "",
-                            {},
-                            [](TeamsFile teams) {
-                                const auto at = [&](std::size_t value) {
-                                    return teams.bytes().at(744 * 7 + 188 + value);
-                                };
-                                const std::uint8_t third = at(2), fourth = at(3);
-                                return withEdit(teams).linesBlockByte(7, 2, fourth).linesBlockByte(7, 3, third);
-                            }},
-                      Shape{"ARowEqualToTheOneAbove",
-                            sampleTeams,
-                            [](const Rows& rows) {
-                                Rows copied = rows;
-                                for (std::size_t value = 1; value <= 48; ++value)
-                                    copied.at(9).at(value) = copied.at(8).at(value);
-                                return calcSave(sheetOf(copied), ',');
-                            },
-                            "",
-                            {},
-                            [](TeamsFile teams) { return copyLines(withEdit(teams), 8, 9); }},
-                      Shape{"RoundNoteBelowTheLines",
-                            sampleTeams,
-                            [](const Rows& rows) { return exportShape(rows) + "Round:3:\n"; },
-                            "",
-                            {"line 27 is not read; check that no line was duplicated"}},
-                      Shape{"NoteInColumnCBelowTheLines",
-                            sampleTeams,
-                            [](const Rows& rows) { return exportShape(rows) + "::17 Dec, checked by Ann\n"; },
-                            "",
-                            {}},
-                      Shape{"SignatureRowOpeningWithTheSeparator",
-                            sampleTeams,
-                            [](const Rows& rows) { return calcSave(sheetOf(rows), ',') + ",Signed Ann\n"; },
-                            "",
-                            {}},
-                      Shape{"CommentLineBetweenTwoLines",
-                            sampleTeams,
-                            [](const Rows& rows) {
-                                std::vector<std::string> lines = linesOf(exportShape(rows));
-                                lines.insert(lines.begin() + 13, "# second half of the league\n");
-                                lines.insert(lines.begin() + 20, "----------------\n");
-                                return joined(lines);
-                            },
-                            "",
-                            {}},
-                      Shape{"LineWrappedAfterASeparatorAndATab",
-                            sampleTeams,
-                            [](const Rows& rows) {
-                                std::string text = exportShape(rows);
-                                const std::size_t line12 = linesOf(text).at(0).size() * 0; // placeholder
-                                (void)line12;
-                                std::size_t at = 0;
-                                for (int line = 0; line < 11; ++line)
-                                    at = text.find('\n', at) + 1;
-                                std::size_t colon = at;
-                                for (int field = 0; field < 5; ++field)
-                                    colon = text.find(':', colon) + 1;
-                                text.insert(colon, "\t\n");
-                                return text;
-                            },
-                            "",
-                            {}},
-                      Shape{"NumbersWithAPointOrALetterO",
-                            sampleTeams,
-                            [](const Rows& rows) {
-                                Rows typed = rows;
-                                typed.at(6).at(2) = "7.0";
-                                typed.at(6).at(3) = "1O";
-                                return calcSave(sheetOf(typed), ',');
-                            },
-                            "",
-                            {"line 7, team GRV, value 2: \"7.0\" is read as 7; what follows its digits is not read",
-                             "line 7, team GRV, value 3: \"1O\" is read as 1; what follows its digits is not read"},
-                            [](TeamsFile teams) {
-                                return withEdit(teams).linesBlockByte(6, 1, 7).linesBlockByte(6, 2, 1);
-                            }}),
+    ::testing::Values(
+        Shape{"TwoValuesSwapped",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows swapped = rows;
+                  std::swap(swapped.at(7).at(3), swapped.at(7).at(4));
+                  return calcSave(sheetOf(swapped), ',');
+              },
+              "",
+              {},
+              [](TeamsFile teams) {
+                  const auto at = [&](std::size_t value) { return teams.bytes().at(744 * 7 + 188 + value); };
+                  const std::uint8_t third = at(2), fourth = at(3);
+                  return withEdit(teams).linesBlockByte(7, 2, fourth).linesBlockByte(7, 3, third);
+              }},
+        Shape{"ARowEqualToTheOneAbove",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows copied = rows;
+                  for (std::size_t value = 1; value <= 48; ++value)
+                      copied.at(9).at(value) = copied.at(8).at(value);
+                  return calcSave(sheetOf(copied), ',');
+              },
+              "",
+              {},
+              [](TeamsFile teams) { return copyLines(withEdit(teams), 8, 9); }},
+        Shape{"RoundNoteBelowTheLines",
+              sampleTeams,
+              [](const Rows& rows) { return exportShape(rows) + "Round:3:\n"; },
+              "",
+              {"line 27 is not read; check that no line was duplicated"}},
+        Shape{"NoteInColumnCBelowTheLines",
+              sampleTeams,
+              [](const Rows& rows) { return exportShape(rows) + "::17 Dec, checked by Ann\n"; },
+              "",
+              {}},
+        Shape{"SignatureRowOpeningWithTheSeparator",
+              sampleTeams,
+              [](const Rows& rows) { return calcSave(sheetOf(rows), ',') + ",Signed Ann\n"; },
+              "",
+              {}},
+        Shape{"CommentLineBetweenTwoLines",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  lines.insert(lines.begin() + 13, "# second half of the league\n");
+                  lines.insert(lines.begin() + 20, "----------------\n");
+                  return joined(lines);
+              },
+              "",
+              {}},
+        Shape{"LineWrappedAfterASeparatorAndATab",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::string text = exportShape(rows);
+                  const std::size_t line12 = linesOf(text).at(0).size() * 0; // placeholder
+                  (void)line12;
+                  std::size_t at = 0;
+                  for (int line = 0; line < 11; ++line)
+                      at = text.find('\n', at) + 1;
+                  std::size_t colon = at;
+                  for (int field = 0; field < 5; ++field)
+                      colon = text.find(':', colon) + 1;
+                  text.insert(colon, "\t\n");
+                  return text;
+              },
+              "",
+              {}},
+        Shape{"HeaderRowOfNumbersWithDecimalCommas",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  std::vector<std::string> header{"team"};
+                  for (int value = 1; value <= 48; ++value)
+                      header.push_back(std::to_string(value) + ",00");
+                  cells.insert(cells.begin() + 7, header);
+                  return calcSave(cells, ';');
+              },
+              "",
+              {}},
+        Shape{"HeaderRowAboveATeamWhoseAbbreviationIsNulsAndBlanks",
+              [] { return sampleTeams().abbreviation(3, " \0\0"s); },
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  std::string header;
+                  for (int value = 1; value <= 48; ++value)
+                      header += ":" + std::to_string(value);
+                  lines.insert(lines.begin() + 3, header + ":\n");
+                  return joined(lines);
+              },
+              "",
+              {}},
+        Shape{"CopyOfALineWithTextTypedBelowTheLines",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  typed.at(6).at(8) = "x0";
+                  Cells cells = sheetOf(typed);
+                  cells.push_back(cells.at(6));
+                  return calcSave(cells, ',');
+              },
+              "",
+              {"line 27 is not read; check that no line was duplicated",
+               "line 7, team GRV, value 8: \"x0\" holds no number; 0 is stored"},
+              [](TeamsFile teams) { return withEdit(teams).linesBlockByte(6, 7, 0); }},
+        Shape{"FirstMarkTypedAsADecimalInATabSave",
+              numberTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (auto& row : cells)
+                      for (std::size_t value = 1; value < row.size(); ++value)
+                          row[value] += ",00";
+                  cells.at(0).at(0) = "1,5";
+                  return calcSave(cells, '\t');
+              },
+              "",
+              {"line 1 is marked \"1,5\" but is read for team 1, 001",
+               "line 1, team 001, value 1: \"0,00\" and 1247 other values are written with a decimal comma; each is "
+               "read as the whole number before the comma"}},
+        Shape{"NumbersWithAPointOrALetterO",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  typed.at(6).at(2) = "7.0";
+                  typed.at(6).at(3) = "1O";
+                  return calcSave(sheetOf(typed), ',');
+              },
+              "",
+              {"line 7, team GRV, value 2: \"7.0\" is read as 7; what follows its digits is not read",
+               "line 7, team GRV, value 3: \"1O\" is read as 1; what follows its digits is not read"},
+              [](TeamsFile teams) { return withEdit(teams).linesBlockByte(6, 1, 7).linesBlockByte(6, 2, 1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

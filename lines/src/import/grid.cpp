@@ -582,7 +582,12 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
                 held.push_back(value + 1);
         if (held.empty() || held.size() == valuesPerLine)
             continue;
-        if (2 * held.size() >= valuesPerLine)
+        // A gap is an empty cell (or one the row does not reach), not text.
+        const std::size_t reached = std::min(row.values.size(), valuesPerLine);
+        const bool gap = reached < valuesPerLine ||
+                         std::any_of(row.values.begin(), row.values.begin() + static_cast<std::ptrdiff_t>(reached),
+                                     [](const Cell& cell) { return isBlank(cell.text); });
+        if (2 * held.size() >= valuesPerLine && gap)
             return words::cellsShifted(row, held, false);
         if (row.markTeam >= 0)
             continue; // a team's mark: the moved-line rule judged it

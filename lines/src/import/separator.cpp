@@ -54,9 +54,12 @@ bool isHeaderRow(const Row& row, const League& teams, std::size_t team)
 {
     if (row.cells.size() <= valuesPerLine)
         return false;
-    for (std::size_t value = 1; value <= valuesPerLine; ++value)
-        if (trimmed(row.cells[value].text) != std::to_string(value))
+    // Each the number of its value, as a spreadsheet may show it ("7", "7,00").
+    for (std::size_t value = 1; value <= valuesPerLine; ++value) {
+        const MarkForm number = markFormOf(row.cells[value].text);
+        if (!number.isNumber || number.number != static_cast<double>(value))
             return false;
+    }
     if (!std::all_of(row.cells.begin() + valuesPerLine + 1, row.cells.end(),
                      [](const Cell& cell) { return isBlank(cell.text); }))
         return false;
@@ -69,7 +72,7 @@ bool isHeaderRow(const Row& row, const League& teams, std::size_t team)
     const bool markedAsItsOwn = markAt(row.cells, 0, teams, static_cast<int>(team)).team == static_cast<int>(team);
     if (faultPutBack("header-in-a-blank-league"))
         return !markedAsItsOwn;
-    return !(markedAsItsOwn && (itsOwnLines || !isBlank(teams[team])));
+    return !(markedAsItsOwn && (itsOwnLines || !teams.form(team).plain.empty()));
 }
 
 // A row that ends with the separator and whose line goes on in the next row

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The check that lineedit_fuzz finds each class of wrong store the reading
+# of importlines.txt guards against. For each, a build with
+# LEAGUE_DELIBERATE_FAULTS (the fuzz build) puts that one wrong store back
+# (LEAGUETOOLS_DELIBERATE_FAULT names it), and the fuzzer runs from the
+# committed seeds less that fault's own, which show it at once; it must find
+# the fault within the time given. Each fault's time is printed.
+#
+#   deliberate-faults.sh LINEEDIT_FUZZ SEEDS_FOLDER [SECONDS]
+set -uo pipefail
+fuzzer=$1
+seeds=$2
+seconds=${3:-60}
+
+# Each fault and the seeds that show it (its own).
+faults=(
+  "another-league-sharing-a-mark:another-league-sharing-a-mark"
+  "shifted-down-above-a-note:shifted-down-above-a-note"
+  "shifted-left-beside-a-note:shifted-left-beside-a-note note-column-shifted-left"
+  "shifted-up-export:shifted-up-export"
+  "header-in-a-blank-league:header-in-a-blank-league"
+  "last-line-deleted-above-totals:last-line-deleted-above-totals"
+  "column-a-deleted-beside-notes:column-a-deleted-beside-notes"
+  "look-alike-marks-swapped:look-alike-marks-swapped"
+)
+
+work=${KEEP_FAULT_WORK:-$(mktemp -d)}
+mkdir -p "$work"
+trap '[ -n "${KEEP_FAULT_WORK:-}" ] || rm -rf "$work"' EXIT
+missed=0
+for entry in "${faults[@]}"; do
+  fault=${entry%%:*}
+  own=${entry#*:}
+  corpus="$work/$fault"
+  mkdir -p "$corpus/found"
+  cp "$seeds"/* "$corpus/"
+  for seed in $own; do rm -f "$corpus/$seed"; done
+  start=$(date +%s.%N)
+  LEAGUETOOLS_DELIBERATE_FAULT=$fault "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus/found" "$corpus" >"$corpus/log" 2>&1
+  status=$?
+  took=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
+  if ls "$corpus"/crash-* >/dev/null 2>&1; then
+    echo "deliberate fault $fault: found in ${took} s ($(grep -m1 'property failed' "$corpus/log" | cut -c1-80))"
+  else
+    echo "deliberate fault $fault: NOT found in ${took} s (exit $status)"
+    tail -n 5 "$corpus/log"
+    missed=$((missed + 1))
+  fi
+done
+# With no fault put back, the same seeds pass.
+if ! "$fuzzer" -runs=0 "$seeds" >"$work/clean.log" 2>&1; then
+  echo "the seeds fail with no fault put back:"
+  tail -n 20 "$work/clean.log"
+  exit 1
+fi
+if [ "$missed" -gt 0 ]; then
+  echo "$missed deliberate faults were not found"
+  exit 1
+fi
+echo "every deliberate fault was found"
