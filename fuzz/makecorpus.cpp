@@ -202,6 +202,9 @@ void editSeeds(const fs::path& folder)
         {"typed-decimal-mark-tab", 3, tab, 0x66, {{32, 0, 0, 1}}},
         {"header-with-decimal-commas", 0, semicolon, 32, {{25, 7, 0, 1}}},
         {"copy-with-text-below-the-lines", 0, comma, 0, {{1, 6, 8, 60}, {29, 6, 0, 0}}},
+        {"copy-with-an-empty-cell-below-the-lines", 0, 0, 0, {{5, 10, 39, 0}, {29, 10, 0, 0}}},
+        {"header-after-a-byte-order-mark", 0x5a, semicolon, 0xd5, {{25, 0, 0, 0}}},
+        {"shifted-up-export-beside-a-wrap", 0, exportShape, 0, {{20, 22, 0, 0}, {13, 4, 7, 0}}},
     };
     for (const EditSeed& seed : seeds) {
         Bytes program{seed.league, 7, seed.save, seed.marks};

@@ -1404,6 +1404,23 @@ INSTANTIATE_TEST_SUITE_P(
               "totals of the lines above it: a line seems to have been added or pasted among the teams' lines, which "
               "moves every line below it a team down; remove the line that is no team's and run again",
               {}},
+        Shape{"CellsShiftedUpInLineexportsShapeBesideAWrappedLine",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::string text = exportShape(shiftedUp(sheetOf(rows), 4, 7));
+                  const std::size_t line23 = [&] {
+                      std::size_t at = 0;
+                      for (int line = 0; line < 22; ++line)
+                          at = text.find('\n', at) + 1;
+                      return at;
+                  }();
+                  text.insert(text.find(':', line23) + 1, "\n"); // wrapped right after its abbreviation
+                  return text;
+              },
+              "line 27, team ZEN, value 7: is empty, as Delete Cells with \"shift cells up\" leaves the last team's "
+              "cell, which moves every value below the deleted one a team up; if value 7 is meant to be empty, type 0 "
+              "in it and run again",
+              {}},
         Shape{"CopyOfALineBelowABlankLeaguesLines",
               blankTeams,
               [](const Rows& rows) {
@@ -1550,6 +1567,29 @@ INSTANTIATE_TEST_SUITE_P(
               {"line 1 is marked \"1,5\" but is read for team 1, 001",
                "line 1, team 001, value 1: \"0,00\" and 1247 other values are written with a decimal comma; each is "
                "read as the whole number before the comma"}},
+        Shape{"HeaderRowAfterAByteOrderMarkWhereTeam1IsItsBytes",
+              byteOrderMarkTeams,
+              [](const Rows& rows) {
+                  std::string header;
+                  for (int value = 1; value <= 48; ++value)
+                      header += ";" + std::to_string(value);
+                  return "\xEF\xBB\xBF" + header + "\n" + calcSave(sheetOf(rows), ';');
+              },
+              "",
+              {}},
+        Shape{"CopyOfALineWithAnEmptyCellBelowTheLines",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  typed.at(10).at(39) = "";
+                  Cells cells = sheetOf(typed);
+                  cells.push_back(cells.at(10));
+                  return calcSave(cells, ':');
+              },
+              "",
+              {"line 27 is not read; check that no line was duplicated",
+               "line 11, team KST, value 39: is empty; 0 is stored"},
+              [](TeamsFile teams) { return withEdit(teams).linesBlockByte(10, 38, 0); }},
         Shape{"NumbersWithAPointOrALetterO",
               sampleTeams,
               [](const Rows& rows) {

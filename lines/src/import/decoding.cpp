@@ -38,6 +38,21 @@ bool nulOutsideAbbreviations(std::string_view line, const League& teams)
     return rest.find('\0') != std::string::npos;
 }
 
+// A row's cells after its first, cut at `separator`: the value numbers 1 to
+// 48 in order, as a header row holds them (empty cells may follow).
+bool holdsTheValueNumbers(std::string_view cells, char separator)
+{
+    std::size_t value = 1;
+    for (std::size_t start = 0; start <= cells.size() && value <= valuesPerLine; ++value) {
+        const std::size_t end = std::min(cells.find(separator, start), cells.size());
+        const MarkForm number = markFormOf(cells.substr(start, end - start));
+        if (!number.isNumber || number.number != static_cast<double>(value))
+            return false;
+        start = end + 1;
+    }
+    return value > valuesPerLine;
+}
+
 // The file starts with team 1's abbreviation followed by a separator, and
 // the rest of that line holds no NUL byte (but in the teams' abbreviations
 // of lines joined to it), as UTF-16 would beside every Latin
@@ -59,6 +74,8 @@ bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
     // of a spreadsheet's UTF-8 save: the abbreviation starts a row of values,
     // or its line, wrapped right after it, goes on with a value below.
     if (first == utf8ByteOrderMark) {
+        if (holdsTheValueNumbers(line, bytes[first.size()]))
+            return false; // a header row after the mark
         if (line.find_first_not_of(":,;\t \"") != std::string_view::npos)
             return true;
         const std::size_t below = bytes.find_first_not_of("\r\n\f\v", rest);

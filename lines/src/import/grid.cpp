@@ -99,6 +99,7 @@ private:
         TeamLine line;
         line.line = cells[at].line;
         line.markColumn = cells[at].column;
+        line.markCells = mark.cells;
         line.mark = mark.text;
         line.markBytes = mark.bytes;
         line.markTeam = mark.team;
@@ -242,15 +243,18 @@ std::optional<std::size_t> shiftedLeftFrom(const TeamLine& line, std::size_t tea
     return from;
 }
 
-// The value (from 0) of a team's line whose cell stands in the sheet's
-// column `column` (a line whose mark takes several cells has its values
-// further right), or nothing.
+// The sheet's column of a line's value (from 0): after its mark's cells,
+// as a spreadsheet holds the line (in an editor a line may be wrapped or
+// joined, in a sheet a mark of several cells moves its values right).
+std::size_t sheetColumn(const TeamLine& line, std::size_t value) { return line.markCells + value; }
+
+// The value (from 0) of a team's line in the sheet's column `column`, or
+// nothing.
 std::optional<std::size_t> valueInColumn(const TeamLine& line, std::size_t column)
 {
-    for (std::size_t value = 0; value < line.values.size() && value < valuesPerLine; ++value)
-        if (line.values[value].column == column)
-            return value;
-    return std::nullopt;
+    if (column < line.markCells || column - line.markCells >= std::min(line.values.size(), valuesPerLine))
+        return std::nullopt;
+    return column - line.markCells;
 }
 
 // The sheet's column `column` holds, from the last team up, each team's
@@ -535,7 +539,7 @@ std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
         if (isBlank(last.values[value].text) &&
             (endsInPadding(last, grid) ||
              (!faultPutBack("shifted-up-export") &&
-              tellingInColumn(grid, last.values[value].column, 1, teams) >= cellsThatShowAShift)))
+              tellingInColumn(grid, sheetColumn(last, value), 1, teams) >= cellsThatShowAShift)))
             return words::emptyValueOnTheLastLine(last, teams, value);
     return {};
 }
@@ -587,7 +591,13 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
         const bool gap = reached < valuesPerLine ||
                          std::any_of(row.values.begin(), row.values.begin() + static_cast<std::ptrdiff_t>(reached),
                                      [](const Cell& cell) { return isBlank(cell.text); });
-        if (2 * held.size() >= valuesPerLine && gap)
+        // A copy of a team's line, gaps and all, shows no move.
+        const bool copiesATeamsLine = std::any_of(grid.teams.begin(), grid.teams.end(), [&](const TeamLine& line) {
+            return line.values.size() >= reached &&
+                   std::equal(row.values.begin(), row.values.begin() + static_cast<std::ptrdiff_t>(reached),
+                              line.values.begin(), [](const Cell& a, const Cell& b) { return a.text == b.text; });
+        });
+        if (2 * held.size() >= valuesPerLine && gap && !copiesATeamsLine)
             return words::cellsShifted(row, held, false);
         if (row.markTeam >= 0)
             continue; // a team's mark: the moved-line rule judged it
@@ -596,12 +606,12 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
         const TeamLine* last = grid.teams.size() == teamLineCount ? &grid.teams.back() : nullptr;
         const auto lastTeamsValue = [&](std::size_t value) {
             const Cell& cell = row.values[value - 1];
-            const auto theirs = last ? valueInColumn(*last, cell.column) : std::nullopt;
+            const auto theirs = last ? valueInColumn(*last, sheetColumn(row, value - 1)) : std::nullopt;
             const auto byte = storedByte(cell);
             return theirs && byte && *byte == teams.current(teamLineCount - 1, *theirs);
         };
         const auto columnShowsTheShift = [&](std::size_t value) {
-            return tellingInColumn(grid, row.values[value - 1].column, -1, teams) >= cellsThatShowAShift;
+            return tellingInColumn(grid, sheetColumn(row, value - 1), -1, teams) >= cellsThatShowAShift;
         };
         const bool pushedDown = !faultPutBack("shifted-down-above-a-note") && last &&
                                 std::all_of(held.begin(), held.end(), lastTeamsValue) &&

@@ -191,6 +191,7 @@ std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const Le
 struct TeamLine {
     std::size_t line = 0; // where its mark stands
     std::size_t markColumn = 0;
+    std::size_t markCells = 1; // the cells its mark takes (an abbreviation's pieces)
     std::string mark; // as the operator reads it
     std::string markBytes; // its cell as the file holds it, to tell look-alike abbreviations apart
     int markTeam = -1; // the team whose abbreviation its mark is, or -1
