@@ -4,23 +4,26 @@
 # LEAGUE_DELIBERATE_FAULTS (the fuzz build) puts that one wrong store back
 # (LEAGUETOOLS_DELIBERATE_FAULT names it), and the fuzzer runs from the
 # committed seeds less that fault's own, which show it at once; it must find
-# the fault within the time given. Each fault's time is printed.
+# the fault within a number of runs (with -seed=1 the same runs on any
+# machine, so the check does not depend on the machine's speed: 60000 runs
+# take about 70 s on the developers' machine), and within a time that only
+# guards against a hang. Each fault's runs and time are printed.
 #
-#   deliberate-faults.sh LINEEDIT_FUZZ SEEDS_FOLDER [SECONDS]
+#   deliberate-faults.sh LINEEDIT_FUZZ SEEDS_FOLDER [RUNS]
 set -uo pipefail
 fuzzer=$1
 seeds=$2
-seconds=${3:-60}
+runs=${3:-60000}
 
 # Each fault and the seeds that show it (its own).
 faults=(
   "another-league-sharing-a-mark:another-league-sharing-a-mark"
   "shifted-down-above-a-note:shifted-down-above-a-note"
   "shifted-left-beside-a-note:shifted-left-beside-a-note note-column-shifted-left"
-  "shifted-up-export:shifted-up-export"
+  "shifted-up-export:shifted-up-export shifted-up-export-beside-a-wrap"
   "header-in-a-blank-league:header-in-a-blank-league"
   "last-line-deleted-above-totals:last-line-deleted-above-totals"
-  "column-a-deleted-beside-notes:column-a-deleted-beside-notes"
+  "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
   "look-alike-marks-swapped:look-alike-marks-swapped"
 )
 
@@ -31,20 +34,23 @@ missed=0
 for entry in "${faults[@]}"; do
   fault=${entry%%:*}
   own=${entry#*:}
-  corpus="$work/$fault"
-  mkdir -p "$corpus/found"
+  # The seeds in a folder of their own: the log and what the run finds stand beside it.
+  corpus="$work/$fault/seeds"
+  mkdir -p "$corpus" "$work/$fault/found"
   cp "$seeds"/* "$corpus/"
   for seed in $own; do rm -f "$corpus/$seed"; done
+  log="$work/$fault/log"
   start=$(date +%s.%N)
-  LEAGUETOOLS_DELIBERATE_FAULT=$fault "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus/found" "$corpus" >"$corpus/log" 2>&1
+  LEAGUETOOLS_DELIBERATE_FAULT=$fault "$fuzzer" -seed=1 -runs="$runs" -reload=0 -max_total_time=600 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$work/$fault/" "$work/$fault/found" "$corpus" >"$log" 2>&1
   status=$?
   took=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
-  if ls "$corpus"/crash-* >/dev/null 2>&1; then
-    echo "deliberate fault $fault: found in ${took} s ($(grep -m1 'property failed' "$corpus/log" | cut -c1-80))"
+  if ls "$work/$fault"/crash-* >/dev/null 2>&1; then
+    at=$(awk '/^#[0-9]+/ { n = substr($1, 2) } /property failed/ { print n + 0; exit }' "$log")
+    echo "deliberate fault $fault: found after about $at runs, ${took} s ($(grep -m1 'property failed' "$log" | cut -c1-80))"
   else
-    echo "deliberate fault $fault: NOT found in ${took} s (exit $status)"
-    tail -n 5 "$corpus/log"
+    echo "deliberate fault $fault: NOT found in $runs runs, ${took} s (exit $status)"
+    tail -n 5 "$log"
     missed=$((missed + 1))
   fi
 done

@@ -205,6 +205,8 @@ void editSeeds(const fs::path& folder)
         {"copy-with-an-empty-cell-below-the-lines", 0, 0, 0, {{5, 10, 39, 0}, {29, 10, 0, 0}}},
         {"header-after-a-byte-order-mark", 0x5a, semicolon, 0xd5, {{25, 0, 0, 0}}},
         {"shifted-up-export-beside-a-wrap", 0, exportShape, 0, {{20, 22, 0, 0}, {13, 4, 7, 0}}},
+        {"shifted-up-above-a-note", 0, comma, 0, {{8, 0, 0, 3}, {13, 4, 5, 0}}},
+        {"lines-4-and-5-swapped", 0, comma, 0, {{21, 3, 0, 0}}},
     };
     for (const EditSeed& seed : seeds) {
         Bytes program{seed.league, 7, seed.save, seed.marks};

@@ -551,8 +551,6 @@ std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
 // lines at once, a column was deleted.
 std::string shiftedLeftFault(const Grid& grid, const League& teams)
 {
-    if (faultPutBack("column-a-deleted-beside-notes"))
-        return {};
     std::vector<std::pair<const TeamLine*, std::size_t>> shifted;
     for (std::size_t team = 0; team < grid.teams.size(); ++team) {
         const TeamLine& line = grid.teams[team];
@@ -567,6 +565,8 @@ std::string shiftedLeftFault(const Grid& grid, const League& teams)
         return {};
     const auto& [line, from] = shifted.front();
     const std::size_t team = static_cast<std::size_t>(line - grid.teams.data());
+    if (2 * shifted.size() > grid.teams.size() && faultPutBack("column-a-deleted-beside-notes"))
+        return {};
     return 2 * shifted.size() > grid.teams.size() ? words::columnDeleted(*line, from, shifted.size())
                                                   : words::cellDeleted(*line, teams, team, from);
 }
