@@ -131,6 +131,7 @@ struct EditSeed {
     std::uint8_t save;
     std::uint8_t marks;
     std::vector<std::array<std::uint8_t, 4>> edits;
+    std::uint8_t seed = 7; // of the values, and of the abbreviations for "any bytes"
 };
 
 void editSeeds(const fs::path& folder)
@@ -207,9 +208,11 @@ void editSeeds(const fs::path& folder)
         {"shifted-up-export-beside-a-wrap", 0, exportShape, 0, {{20, 22, 0, 0}, {13, 4, 7, 0}}},
         {"shifted-up-above-a-note", 0, comma, 0, {{8, 0, 0, 3}, {13, 4, 5, 0}}},
         {"lines-4-and-5-swapped", 0, comma, 0, {{21, 3, 0, 0}}},
+        {"quoted-header-after-a-byte-order-mark", 0x82, comma, 0x77, {{25, 0, 0, 0}}, 0x53},
+        {"copy-of-a-wrapped-line-below", 0, exportShape, 0, {{20, 0, 10, 1}, {29, 0, 0, 0}}},
     };
     for (const EditSeed& seed : seeds) {
-        Bytes program{seed.league, 7, seed.save, seed.marks};
+        Bytes program{seed.league, seed.seed, seed.save, seed.marks};
         for (const auto& edit : seed.edits)
             program.insert(program.end(), edit.begin(), edit.end());
         writeSeed(folder, seed.name, program);

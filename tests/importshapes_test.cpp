@@ -1590,6 +1590,31 @@ INSTANTIATE_TEST_SUITE_P(
               {"line 27 is not read; check that no line was duplicated",
                "line 11, team KST, value 39: is empty; 0 is stored"},
               [](TeamsFile teams) { return withEdit(teams).linesBlockByte(10, 38, 0); }},
+        Shape{"QuotedHeaderAfterAByteOrderMarkWhereTeam1IsItsBytes",
+              byteOrderMarkTeams,
+              [](const Rows& rows) {
+                  std::string header;
+                  for (int value = 1; value <= 48; ++value)
+                      header += ",\"" + std::to_string(value) + ",00\"";
+                  return "\xEF\xBB\xBF" + header + "\n" + calcSave(sheetOf(rows), ',');
+              },
+              "",
+              {}},
+        Shape{"CopyOfAWrappedLineBelowTheLines",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  std::string wrapped = lines.at(2);
+                  std::size_t colon = 0;
+                  for (int field = 0; field < 12; ++field)
+                      colon = wrapped.find(':', colon) + 1;
+                  wrapped.insert(colon, "\t\n");
+                  lines.at(2) = wrapped;
+                  lines.push_back(wrapped);
+                  return joined(lines);
+              },
+              "",
+              {"line 28 is not read; check that no line was duplicated"}},
         Shape{"NumbersWithAPointOrALetterO",
               sampleTeams,
               [](const Rows& rows) {

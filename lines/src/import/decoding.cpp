@@ -6,6 +6,8 @@
 #include "stages.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace lines::importing {
 
@@ -38,19 +40,29 @@ bool nulOutsideAbbreviations(std::string_view line, const League& teams)
     return rest.find('\0') != std::string::npos;
 }
 
-// A row's cells after its first, cut at `separator`: the value numbers 1 to
-// 48 in order, as a header row holds them (empty cells may follow).
+// A row's cells after its first, cut at `separator` outside quotes (quotes
+// dropped): the value numbers 1 to 48 in order, as a header row holds them
+// (empty cells may follow).
 bool holdsTheValueNumbers(std::string_view cells, char separator)
 {
-    std::size_t value = 1;
-    for (std::size_t start = 0; start <= cells.size() && value <= valuesPerLine; ++value) {
-        const std::size_t end = std::min(cells.find(separator, start), cells.size());
-        const MarkForm number = markFormOf(cells.substr(start, end - start));
+    std::vector<std::string> cut(1);
+    bool quoted = false;
+    for (char c : cells) {
+        if (c == quote)
+            quoted = !quoted;
+        else if (c == separator && !quoted)
+            cut.emplace_back();
+        else
+            cut.back() += c;
+    }
+    if (cut.size() < valuesPerLine)
+        return false;
+    for (std::size_t value = 1; value <= valuesPerLine; ++value) {
+        const MarkForm number = markFormOf(cut[value - 1]);
         if (!number.isNumber || number.number != static_cast<double>(value))
             return false;
-        start = end + 1;
     }
-    return value > valuesPerLine;
+    return true;
 }
 
 // The file starts with team 1's abbreviation followed by a separator, and

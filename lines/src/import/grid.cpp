@@ -70,16 +70,17 @@ private:
     {
         std::size_t at = 0;
         if (continuesTheLineAbove(row))
-            grid_.teams.back().values.pop_back(); // the empty cell after the separator that ended the row above
+            open().values.pop_back(); // the empty cell after the separator that ended the row above
         else
             at = startLine(row.cells, 0);
         lastCellIsAValue_ = false;
         fill(row.cells, at);
-        wrapped_ = row.endsWithSeparator && lastCellIsAValue_ && openIsATeam_;
+        wrapped_ = row.endsWithSeparator && lastCellIsAValue_;
     }
 
     // A line wrapped after one of its separators: the row above ended with
-    // the separator inside a team's line, and this one starts with a value,
+    // the separator inside a line (a team's, or a copy below the lines), and
+    // this one starts with a value,
     // not the next team's mark. (A number that is another team's mark, as in
     // a league of numbers, goes on the line too: a line so moved holds a
     // value too many or too few there.)
