@@ -1633,6 +1633,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// A file that is no lines text, saved as importlines.txt, is named as what it
+// is: gamesheet's two reports of the sample league, a spreadsheet's own file.
+TEST(ImportOfAnotherKindOfFile, IsRefusedNamingWhatItIs)
+{
+    TempFolder folder;
+    sampleLeague().writeTo(folder.data());
+    ASSERT_EQ(runProgram(GAMESHEET_PROGRAM, folder, "1042 3\n").exitStatus, 0);
+    const std::string teams = readFile(folder.data() / "TEAMS.DB");
+    const struct {
+        std::string text;
+        std::string refusal;
+    } cases[] = {
+        {readFile(folder.data() / "gamestats.txt"),
+         "holds the box score that gamesheet writes (gamestats.txt), not lines: run lineexport, edit exportlines.txt "
+         "and save it as importlines.txt"},
+        {readFile(folder.data() / "gamesummarystats.txt"),
+         "holds the event summary that gamesheet writes (gamesummarystats.txt), not lines: run lineexport, edit "
+         "exportlines.txt and save it as importlines.txt"},
+        {"PK\x03\x04\x14\0\0\0\x08\0"s + "mimetypeapplication/vnd.oasis.opendocument.spreadsheet",
+         "is a spreadsheet's own file (.xlsx or .ods), not text: save the sheet as text (CSV) under the name "
+         "importlines.txt and run again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        writeFile(folder.data() / "importlines.txt", c.text);
+        const RunResult result = runProgram(LINEIMPORT_PROGRAM, folder, "\n");
+        EXPECT_EQ(result.err, "lineimport: importlines.txt: " + c.refusal + "; TEAMS.DB was left unchanged\n");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(readFile(folder.data() / "TEAMS.DB"), teams);
+    }
+}
+
 // A preview says what it is in its first line and what a real run would do in
 // its last; on a console its list is capped like the import's summary, to a
 // pipe it is whole.

@@ -147,10 +147,50 @@ bool holdsUtf16Line(std::string_view bytes, const League& teams)
     return false;
 }
 
+// The file's lines, white space at their ends aside.
+std::vector<std::string_view> trimmedLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= bytes.size();) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+        lines.push_back(trimmed(bytes.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A file that is no lines text at all, named as what it is: a spreadsheet's
+// own file (a zip: .xlsx, .ods) renamed, or gamesheet's box score or event
+// summary. Empty for any other.
+std::string anotherKindOfFile(std::string_view bytes)
+{
+    if (startsWith(bytes, "PK\x03\x04"))
+        return words::spreadsheetFile();
+    const std::vector<std::string_view> lines = trimmedLines(bytes);
+    const auto holds = [&lines](std::string_view line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    if (holds("PLAYERS") && holds("GOALIES") && holds("END"))
+        return words::reportFile("the box score", "gamestats.txt");
+    // The event summary: its two teams' line, then one line an event.
+    const auto isEvent = [](std::string_view line) {
+        return startsWith(line, "Goal") || startsWith(line, "Penalty") || startsWith(line, "Injury");
+    };
+    const auto firstLine =
+        std::find_if(lines.begin(), lines.end(), [](std::string_view line) { return !line.empty(); });
+    const auto events = firstLine == lines.end() ? lines.end() : firstLine + 1;
+    if (events != lines.end() && std::any_of(events, lines.end(), isEvent) &&
+        std::all_of(events, lines.end(), [&](std::string_view line) { return line.empty() || isEvent(line); }))
+        return words::reportFile("the event summary", "gamesummarystats.txt");
+    return {};
+}
+
 } // namespace
 
 Decoded decodeText(std::string_view bytes, const League& teams)
 {
+    if (std::string fault = anotherKindOfFile(bytes); !fault.empty())
+        return {{}, fault};
     if (!startsWithFirstAbbreviation(bytes, teams)) {
         if (startsWith(bytes, utf16LittleEndianMark) || startsWith(bytes, utf16BigEndianMark))
             return {{}, words::savedAsUtf16()};

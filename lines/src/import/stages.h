@@ -87,7 +87,7 @@ std::string_view trimmed(std::string_view text);
 
 struct Decoded {
     std::string_view text; // the lines, a byte-order mark passed over
-    std::string fault; // why the file is refused (UTF-16), or empty
+    std::string fault; // why the file is refused (UTF-16, no lines text at all), or empty
 };
 Decoded decodeText(std::string_view bytes, const League& teams);
 
@@ -253,6 +253,8 @@ std::string shown(std::string_view text);
 std::string columnName(std::size_t column);
 std::string plural(std::size_t count, const char* one, const char* many);
 
+std::string spreadsheetFile();
+std::string reportFile(std::string_view report, std::string_view name);
 std::string savedAsUtf16();
 std::string emptyFile();
 std::string notATable(const std::vector<Row>& rows, bool anyEndsWithColon);

@@ -88,6 +88,18 @@ std::string plural(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+std::string spreadsheetFile()
+{
+    return "is a spreadsheet's own file (.xlsx or .ods), not text: save the sheet as text (CSV) under the name "
+           "importlines.txt and run again";
+}
+
+std::string reportFile(std::string_view report, std::string_view name)
+{
+    return "holds " + std::string(report) + " that gamesheet writes (" + std::string(name) +
+           "), not lines: run lineexport, edit exportlines.txt and save it as importlines.txt";
+}
+
 std::string savedAsUtf16()
 {
     return "is saved as UTF-16 (\"Unicode\") text; save it as ANSI or UTF-8 text and run again";
