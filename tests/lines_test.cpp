@@ -146,6 +146,8 @@ TEST_F(LinesRunTest, AbbreviationsOfAnyBytesRoundTrip)
          {6, "\n\x1A:"}},
         {{0, "\xFE\xFF\r"}},
         {{0, "\xEF\xBB\xBF"}, {25, "\x1A\r\n"}},
+        // Written on Windows as FF FE CR LF: no UTF-16 byte-order mark.
+        {{0, "\xFF\xFE\n"}},
     };
     for (const auto& abbreviations : leagues) {
         TeamsFile teams = linesLeague();

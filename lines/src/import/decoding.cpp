@@ -74,7 +74,14 @@ bool holdsTheValueNumbers(std::string_view cells, char separator)
 // An abbreviation that is a UTF-8 byte-order mark needs a value after it.
 bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
 {
-    const std::string& first = teams.front();
+    // Its bytes, or each LF in it as CR LF (lineexport on Windows writes it so).
+    std::string first = teams.front();
+    if (!startsWith(bytes, first)) {
+        std::string textMode;
+        for (char c : first)
+            textMode += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        first = textMode;
+    }
     if (first.empty() || !startsWith(bytes, first) || bytes.size() <= first.size() ||
         separators.find(bytes[first.size()]) == std::string_view::npos)
         return false;
