@@ -1615,6 +1615,16 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "",
               {"line 28 is not read; check that no line was duplicated"}},
+        Shape{"CrAfterEachValueOfOneLine",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  for (std::size_t value = 1; value <= 48; ++value)
+                      typed.at(8).at(value) += "\r";
+                  return exportShape(typed);
+              },
+              "",
+              {}},
         Shape{"NumbersWithAPointOrALetterO",
               sampleTeams,
               [](const Rows& rows) {

@@ -20,7 +20,13 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell)
+bool crAloneEndsLines(std::string_view text)
+{
+    constexpr std::size_t lineFeedsOfLines = teamLineCount / 2;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lineFeedsOfLines;
+}
+
+std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell, bool crAlone)
 {
     const char c = text[at];
     if (c == '\n')
@@ -30,7 +36,7 @@ std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, boo
             return 2;
         if (at + 2 < text.size() && text[at + 1] == '\r' && text[at + 2] == '\n')
             return 3;
-        return 1;
+        return crAlone ? 1 : 0;
     }
     if (separator == ':' && opensACell && (c == '\f' || c == '\v'))
         return 1;
@@ -91,7 +97,8 @@ std::vector<ProtectedForm> protectedForms(const League& teams, char separator)
 class RowCutter {
 public:
     RowCutter(std::string_view text, char separator, const League& teams)
-        : text_(text), separator_(separator), teams_(teams), forms_(protectedForms(teams, separator))
+        : text_(text), separator_(separator), teams_(teams), forms_(protectedForms(teams, separator)),
+          crAlone_(crAloneEndsLines(text))
     {
     }
 
@@ -136,7 +143,8 @@ private:
                 const bool opensTheCell = at_ == start && !cell.quoted;
                 const bool beforeAnAbbreviation =
                     opensTheCell && (text_[at_] == '\f' || text_[at_] == '\v') && protectedFormAt(at_ + 1);
-                lineEnd = lineEndAt(text_, at_, separator_, opensTheCell && (mayEndHere || beforeAnAbbreviation));
+                lineEnd =
+                    lineEndAt(text_, at_, separator_, opensTheCell && (mayEndHere || beforeAnAbbreviation), crAlone_);
                 if (lineEnd > 0)
                     break;
                 cell.text += text_[at_++];
@@ -186,7 +194,7 @@ private:
                 continue;
             }
             const bool endsTheCell = at + 1 >= text_.size() || text_[at + 1] == separator_ ||
-                                     lineEndAt(text_, at + 1, separator_, false) > 0;
+                                     lineEndAt(text_, at + 1, separator_, false, crAlone_) > 0;
             return endsTheCell && at + 1 > at_ + form.bytes.size() &&
                    std::any_of(forms_.begin(), forms_.end(),
                                [&inner](const ProtectedForm& other) { return other.bytes == inner; });
@@ -226,7 +234,7 @@ private:
                 line_ += lines;
                 return;
             }
-            if (const std::size_t end = lineEndAt(text_, at, separator_, false)) {
+            if (const std::size_t end = lineEndAt(text_, at, separator_, false, crAlone_)) {
                 inner.append(text_.substr(at, end));
                 ++lines;
                 at += end;
@@ -241,7 +249,7 @@ private:
     void countLineEnds(std::string_view bytes)
     {
         for (std::size_t at = 0; at < bytes.size();) {
-            const std::size_t end = lineEndAt(bytes, at, separator_, false);
+            const std::size_t end = lineEndAt(bytes, at, separator_, false, crAlone_);
             line_ += end > 0;
             at += std::max<std::size_t>(end, 1);
         }
@@ -251,6 +259,7 @@ private:
     char separator_;
     const League& teams_;
     std::vector<ProtectedForm> forms_;
+    bool crAlone_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     bool ended_ = false;

@@ -93,14 +93,20 @@ Decoded decodeText(std::string_view bytes, const League& teams);
 
 // ---- Rows ----
 
+// Whether a CR alone ends a line in this text: where its lines end in CR
+// alone, it holds fewer LFs than half the teams' lines (an abbreviation may
+// hold some); in a text of LF or CR LF lines, a CR alone (typed after a
+// value) is white space, as the value rule skips it.
+bool crAloneEndsLines(std::string_view text);
+
 // The length of the line end at `at`, 0 where none stands: LF, CR LF, CR CR
-// LF (CR LF written through a text mode once more) or CR alone, and in a ":"
-// file, where an editor may have put one in place of a line end, a form feed
-// or a vertical tab that opens a cell (`opensACell`, which the row decides:
-// after a team's abbreviation and values, or anywhere in a row that is no
-// team's line; inside a value, or opening a value's cell, they are white
-// space).
-std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell);
+// LF (CR LF written through a text mode once more) or CR alone where
+// `crAlone`, and in a ":" file, where an editor may have put one in place of
+// a line end, a form feed or a vertical tab that opens a cell (`opensACell`,
+// which the row decides: after a team's abbreviation and values, or
+// anywhere in a row that is no team's line; inside a value, or opening a
+// value's cell, they are white space).
+std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell, bool crAlone);
 
 struct Cell {
     std::string text; // quotes removed, a doubled quote read as one
