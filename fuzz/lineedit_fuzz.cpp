@@ -405,6 +405,17 @@ bool startsWithANumber(const std::string& text)
                                         std::isdigit(static_cast<unsigned char>(text[at + 1]))));
 }
 
+// A header row: any first cell, then the value numbers 1 to 48.
+bool isHeaderRow(const SheetRow& row)
+{
+    if (row.size() <= static_cast<std::size_t>(valueCount))
+        return false;
+    for (int value = 1; value <= valueCount; ++value)
+        if (row[static_cast<std::size_t>(value)].text != std::to_string(value))
+            return false;
+    return true;
+}
+
 // The first 26 rows are the teams' rows, in order.
 bool teamsOnTop(const std::vector<SheetRow>& rows)
 {
@@ -532,6 +543,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // where the mark ends and the values start.
             if (cell.mark && markCells(cells) > 1)
                 break;
+            // A header of the value numbers typed over, above or among the
+            // lines, is a row of numbers inserted there.
+            if (isHeaderRow(cells) && teamsBelow)
+                movesNothing = false;
             cell.text = typedText(kind, argument);
             // A mark typed over no longer tells its team, nor where its cells end.
             marksAsSaved = marksAsSaved && !cell.mark;
