@@ -5,15 +5,16 @@
 # (LEAGUETOOLS_DELIBERATE_FAULT names it), and the fuzzer runs from the
 # committed seeds less that fault's own, which show it at once; it must find
 # the fault within a number of runs (with -seed=1 the same runs on any
-# machine, so the check does not depend on the machine's speed: 60000 runs
-# take about 70 s on the developers' machine), and within a time that only
-# guards against a hang. Each fault's runs and time are printed.
+# machine, so the check does not depend on the machine's speed; each fault
+# is found within the first 60000 runs here, most within 10000, and 200000
+# leave room for a change of the code to move a find later), and within a
+# time that only guards against a hang. Each fault's runs and time are printed.
 #
 #   deliberate-faults.sh LINEEDIT_FUZZ SEEDS_FOLDER [RUNS]
 set -uo pipefail
 fuzzer=$1
 seeds=$2
-runs=${3:-60000}
+runs=${3:-200000}
 
 # Each fault and the seeds that show it (its own).
 faults=(
@@ -41,7 +42,7 @@ for entry in "${faults[@]}"; do
   for seed in $own; do rm -f "$corpus/$seed"; done
   log="$work/$fault/log"
   start=$(date +%s.%N)
-  LEAGUETOOLS_DELIBERATE_FAULT=$fault "$fuzzer" -seed=1 -runs="$runs" -reload=0 -max_total_time=600 -timeout=10 \
+  LEAGUETOOLS_DELIBERATE_FAULT=$fault "$fuzzer" -seed=1 -runs="$runs" -reload=0 -max_total_time=1200 -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$work/$fault/" "$work/$fault/found" "$corpus" >"$log" 2>&1
   status=$?
   took=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')

@@ -17,7 +17,8 @@
 //            beyond ASCII saved as U+FFFD, bit 2 a byte-order mark, bit 3
 //            UTF-16 (always refused), bit 4 marks turned into dates, bit 5
 //            numbers shown with two decimals after a comma (a locale's
-//            number format)
+//            number format), bit 6 two pairs of abbreviations alike once
+//            NULs and blanks are dropped, in any league
 //   then edits of four bytes: kind, row, column, argument. Cells are typed
 //   first; the first edit that moves cells ends the program. It is made only
 //   where the saved file can show it: the information a move destroys (a
@@ -86,6 +87,15 @@ struct Random {
     }
 };
 
+// Teams 4 and 5, 11 and 12 with abbreviations alike once NULs and blanks are dropped.
+void withLookAlikePairs(std::array<std::string, teamCount>& names)
+{
+    names[3] = std::string("MT\0", 3);
+    names[4] = "MT ";
+    names[10] = std::string("SJ\0", 3);
+    names[11] = std::string("\0SJ", 3);
+}
+
 std::array<std::string, teamCount> leagueAbbreviations(std::uint8_t kind, Random& random)
 {
     std::array<std::string, teamCount> names;
@@ -139,11 +149,8 @@ std::array<std::string, teamCount> leagueAbbreviations(std::uint8_t kind, Random
     case 6:
         names.fill("AAA");
         break;
-    default: // alike once NULs and blanks are dropped
-        names[3] = std::string("MT\0", 3);
-        names[4] = "MT ";
-        names[10] = std::string("SJ\0", 3);
-        names[11] = std::string("\0SJ", 3);
+    default:
+        withLookAlikePairs(names);
         break;
     }
     return names;
@@ -492,9 +499,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t leagueKind = program.next();
     Random random{0x9E3779B9u ^ (static_cast<std::uint32_t>(program.next()) * 2654435761u)};
     const std::uint8_t saveByte = program.next();
-    const SaveOptions options = saveOptions(saveByte, program.next());
+    const std::uint8_t marksByte = program.next();
+    const SaveOptions options = saveOptions(saveByte, marksByte);
 
     std::array<std::string, teamCount> names = leagueAbbreviations(leagueKind, random);
+    if (marksByte & 64)
+        withLookAlikePairs(names);
     // A spreadsheet keeps a Ctrl-Z as it is, which ends the text where its
     // cell is changed (a number, U+FFFD) or stands in a piece of its own:
     // lineexport's own file and Windows' round trip show it instead.

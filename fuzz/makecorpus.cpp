@@ -139,7 +139,8 @@ void editSeeds(const fs::path& folder)
     // Save: separator (0 ":", 1 ",", 2 ";", 3 tab) | quotes << 2 | line end << 4 | lineexport's shape 0x80.
     constexpr std::uint8_t comma = 1, semicolon = 2, tab = 3, textQuoted = 1 << 2, everyCellQuoted = 2 << 2;
     constexpr std::uint8_t crlf = 1 << 4, cr = 2 << 4, formFeed = 4 << 4, exportShape = 0x80;
-    // Marks: 1 numbers as numbers, 2 U+FFFD, 4 byte-order mark, 8 UTF-16, 16 dates, 32 decimal commas.
+    // Marks: 1 numbers as numbers, 2 U+FFFD, 4 byte-order mark, 8 UTF-16, 16 dates, 32 decimal commas,
+    // 64 two pairs of look-alike abbreviations.
     // Edits: 0-5 typed (number, text, decimal comma, decimal point, date, empty), 6 blank row, 7 totals,
     // 8 signature, 9 note, 10 insert cell right, 11 delete cell left, 12 shift down, 13 shift up,
     // 14 insert row, 15 delete row, 16 insert column, 17 delete column, 18 sort, 19 paste twice,
@@ -200,15 +201,17 @@ void editSeeds(const fs::path& folder)
         {"comment-between-lines", 0, exportShape, 0, {{26, 13, 0, 1}, {26, 20, 0, 0}}},
         {"wrapped-after-a-tab", 0, exportShape, 0, {{20, 11, 5, 1}}},
         {"values-moved-on-purpose", 0, comma, 0, {{28, 7, 3, 0}, {28, 8, 10, 1}, {28, 9, 0, 2}}},
-        {"typed-decimal-mark-tab", 3, tab, 0x66, {{32, 0, 0, 1}}},
+        {"typed-decimal-mark-tab", 3, tab, 0x26, {{32, 0, 0, 1}}},
         {"header-with-decimal-commas", 0, semicolon, 32, {{25, 7, 0, 1}}},
         {"copy-with-text-below-the-lines", 0, comma, 0, {{1, 6, 8, 60}, {29, 6, 0, 0}}},
         {"copy-with-an-empty-cell-below-the-lines", 0, 0, 0, {{5, 10, 39, 0}, {29, 10, 0, 0}}},
-        {"header-after-a-byte-order-mark", 0x5a, semicolon, 0xd5, {{25, 0, 0, 0}}},
+        {"header-after-a-byte-order-mark", 0x5a, semicolon, 0x15, {{25, 0, 0, 0}}},
         {"shifted-up-export-beside-a-wrap", 0, exportShape, 0, {{20, 22, 0, 0}, {13, 4, 7, 0}}},
         {"shifted-up-above-a-note", 0, comma, 0, {{8, 0, 0, 3}, {13, 4, 5, 0}}},
         {"lines-4-and-5-swapped", 0, comma, 0, {{21, 3, 0, 0}}},
-        {"quoted-header-after-a-byte-order-mark", 0x82, comma, 0x77, {{25, 0, 0, 0}}, 0x53},
+        {"lines-4-and-5-swapped-export", 0, exportShape, 0, {{21, 3, 0, 0}}},
+        {"lines-11-and-12-swapped-export", 0, exportShape, 0, {{21, 10, 0, 0}}},
+        {"quoted-header-after-a-byte-order-mark", 0x82, comma, 0x37, {{25, 0, 0, 0}}, 0x53},
         {"copy-of-a-wrapped-line-below", 0, exportShape, 0, {{20, 0, 10, 1}, {29, 0, 0, 0}}},
     };
     for (const EditSeed& seed : seeds) {
