@@ -702,6 +702,25 @@ Cells anotherLeague(const Rows& rows, const std::function<std::string(std::size_
 }
 std::string foreignMark(std::size_t row) { return "X" + std::string(1, static_cast<char>('A' + row)) + "Q"; }
 
+// A header row of the value numbers: its label, then 1 to 48, each as
+// `number` writes it.
+std::vector<std::string> headerCells(
+    const std::string& label,
+    const std::function<std::string(int)>& number = [](int value) { return std::to_string(value); })
+{
+    std::vector<std::string> header{label};
+    for (int value = 1; value <= 48; ++value)
+        header.push_back(number(value));
+    return header;
+}
+std::string joinedCells(const std::vector<std::string>& cells, char separator)
+{
+    std::string line;
+    for (std::size_t at = 0; at < cells.size(); ++at)
+        line += (at ? std::string(1, separator) : std::string()) + cells[at];
+    return line;
+}
+
 // What a spreadsheet's save can do to the grid of cells, in every separator:
 // each either refused with its cause or stored as meant.
 INSTANTIATE_TEST_SUITE_P(
@@ -1373,10 +1392,7 @@ INSTANTIATE_TEST_SUITE_P(
               blankTeams,
               [](const Rows& rows) {
                   Cells cells = sheetOf(rows);
-                  std::vector<std::string> header{""};
-                  for (int value = 1; value <= 48; ++value)
-                      header.push_back(std::to_string(value));
-                  cells.insert(cells.begin(), header);
+                  cells.insert(cells.begin(), headerCells(""));
                   return calcSave(cells, ',');
               },
               "",
@@ -1520,10 +1536,8 @@ INSTANTIATE_TEST_SUITE_P(
               sampleTeams,
               [](const Rows& rows) {
                   Cells cells = sheetOf(rows);
-                  std::vector<std::string> header{"team"};
-                  for (int value = 1; value <= 48; ++value)
-                      header.push_back(std::to_string(value) + ",00");
-                  cells.insert(cells.begin() + 7, header);
+                  cells.insert(cells.begin() + 7,
+                               headerCells("team", [](int value) { return std::to_string(value) + ",00"; }));
                   return calcSave(cells, ';');
               },
               "",
@@ -1532,10 +1546,7 @@ INSTANTIATE_TEST_SUITE_P(
               [] { return sampleTeams().abbreviation(3, " \0\0"s); },
               [](const Rows& rows) {
                   std::vector<std::string> lines = linesOf(exportShape(rows));
-                  std::string header;
-                  for (int value = 1; value <= 48; ++value)
-                      header += ":" + std::to_string(value);
-                  lines.insert(lines.begin() + 3, header + ":\n");
+                  lines.insert(lines.begin() + 3, joinedCells(headerCells(""), ':') + ":\n");
                   return joined(lines);
               },
               "",
@@ -1570,10 +1581,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"HeaderRowAfterAByteOrderMarkWhereTeam1IsItsBytes",
               byteOrderMarkTeams,
               [](const Rows& rows) {
-                  std::string header;
-                  for (int value = 1; value <= 48; ++value)
-                      header += ";" + std::to_string(value);
-                  return "\xEF\xBB\xBF" + header + "\n" + calcSave(sheetOf(rows), ';');
+                  return "\xEF\xBB\xBF" + joinedCells(headerCells(""), ';') + "\n" + calcSave(sheetOf(rows), ';');
               },
               "",
               {}},
@@ -1593,10 +1601,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"QuotedHeaderAfterAByteOrderMarkWhereTeam1IsItsBytes",
               byteOrderMarkTeams,
               [](const Rows& rows) {
-                  std::string header;
-                  for (int value = 1; value <= 48; ++value)
-                      header += ",\"" + std::to_string(value) + ",00\"";
-                  return "\xEF\xBB\xBF" + header + "\n" + calcSave(sheetOf(rows), ',');
+                  const auto quoted = [](int value) { return "\"" + std::to_string(value) + ",00\""; };
+                  return "\xEF\xBB\xBF" + joinedCells(headerCells("", quoted), ',') + "\n" +
+                         calcSave(sheetOf(rows), ',');
               },
               "",
               {}},
