@@ -873,6 +873,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t at = 0; at + 1 < cells.size(); ++at)
             if (cells[at].wrapsAfter && !holdsNumber(cells[at + 1].text))
                 movesNothing = false;
+    // Likewise a line joined to the next only stays two lines to a reader
+    // where the next is still a team's line: a row inserted after the join
+    // (a header, a comment) is joined instead.
+    for (std::size_t row = 0; row + 1 < rows.size(); ++row)
+        if (!rows[row].empty() && rows[row].back().joinsTheNextRow &&
+            (rows[row + 1].empty() || rows[row + 1].front().team < 0))
+            movesNothing = false;
 
     std::string text = saved(rows, options);
     if (options.utf16)
