@@ -1437,6 +1437,18 @@ INSTANTIATE_TEST_SUITE_P(
               "cell, which moves every value below the deleted one a team up; if value 7 is meant to be empty, type 0 "
               "in it and run again",
               {}},
+        Shape{"EmptyCellInsertedInARowOfASheetWithANoteColumn",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  for (std::size_t row = 0; row < cells.size(); ++row)
+                      cells = withNoteAfterValue48(cells, row, "ok");
+                  cells.at(4).insert(cells.at(4).begin() + 6, "");
+                  return calcSave(cells, ',');
+              },
+              "line 5 holds 49 values, not 48: \"255\" stands after value 48 (column AX); if this is a note, give it a "
+              "word; if a cell was inserted, remove it",
+              {}},
         Shape{"CopyOfALineBelowABlankLeaguesLines",
               blankTeams,
               [](const Rows& rows) {
