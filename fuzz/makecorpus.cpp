@@ -213,6 +213,8 @@ void editSeeds(const fs::path& folder)
         {"lines-11-and-12-swapped-export", 0, exportShape, 0, {{21, 10, 0, 0}}},
         {"quoted-header-after-a-byte-order-mark", 0x82, comma, 0x37, {{25, 0, 0, 0}}, 0x53},
         {"copy-of-a-wrapped-line-below", 0, exportShape, 0, {{20, 0, 10, 1}, {29, 0, 0, 0}}},
+        {"shifted-up-beside-an-abbreviation-holding-the-separator", 0x0D, 0xD7, 0x26, {{13, 0x29, 0x20, 0}}, 0x29},
+        {"header-joined-to-a-line", 0, exportShape, 0, {{25, 10, 0, 0}, {22, 10, 0, 0}}},
     };
     for (const EditSeed& seed : seeds) {
         Bytes program{seed.league, seed.seed, seed.save, seed.marks};

@@ -1644,6 +1644,15 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "",
               {}},
+        Shape{"HeaderJoinedToALine",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(exportShape(rows));
+                  lines.at(10).insert(0, joinedCells(headerCells(""), ':') + ": ");
+                  return joined(lines);
+              },
+              "",
+              {}},
         Shape{"NumbersWithAPointOrALetterO",
               sampleTeams,
               [](const Rows& rows) {

@@ -39,9 +39,23 @@ public:
     {
         for (const Row& row : sheet_.rows)
             grid_.contentWidth = std::max(grid_.contentWidth, contentWidthOf(row));
-        for (std::size_t row = sheet_.firstTeamRow; row < sheet_.rows.size(); ++row)
-            if (!sheet_.rows[row].blank() && !passedOver(sheet_.rows[row]))
-                take(sheet_.rows[row]);
+        for (std::size_t row = sheet_.firstTeamRow; row < sheet_.rows.size(); ++row) {
+            const Row& cells = sheet_.rows[row];
+            if (cells.blank())
+                continue;
+            // A header with a line joined to it: the header passed over, the line read.
+            if (!wrapped_ && startsWithAHeader(cells, teams_, grid_.teams.size())) {
+                Row rest = cells;
+                rest.cells.erase(rest.cells.begin(), rest.cells.begin() + valuesPerLine + 1);
+                while (!rest.cells.empty() && isBlank(rest.cells.front().text))
+                    rest.cells.erase(rest.cells.begin());
+                if (!rest.cells.empty())
+                    take(rest);
+                continue;
+            }
+            if (!passedOver(cells))
+                take(cells);
+        }
         return std::move(grid_);
     }
 
@@ -100,7 +114,12 @@ private:
         TeamLine line;
         line.line = cells[at].line;
         line.markColumn = cells[at].column;
+        // A team's abbreviation holding the separator, kept whole in one cell
+        // (it holds a line end too), stands in a sheet as its pieces.
         line.markCells = mark.cells;
+        if (mark.cells == 1 && !cells[at].quoted)
+            line.markCells +=
+                static_cast<std::size_t>(std::count(cells[at].text.begin(), cells[at].text.end(), sheet_.separator));
         line.mark = mark.text;
         line.markBytes = mark.bytes;
         line.markTeam = mark.team;

@@ -52,6 +52,12 @@ bool isNoteRow(const Row& row)
 
 bool isHeaderRow(const Row& row, const League& teams, std::size_t team)
 {
+    return startsWithAHeader(row, teams, team) && std::all_of(row.cells.begin() + valuesPerLine + 1, row.cells.end(),
+                                                              [](const Cell& cell) { return isBlank(cell.text); });
+}
+
+bool startsWithAHeader(const Row& row, const League& teams, std::size_t team)
+{
     if (row.cells.size() <= valuesPerLine)
         return false;
     // Each the number of its value, as a spreadsheet may show it ("7", "7,00").
@@ -60,9 +66,6 @@ bool isHeaderRow(const Row& row, const League& teams, std::size_t team)
         if (!number.isNumber || number.number != static_cast<double>(value))
             return false;
     }
-    if (!std::all_of(row.cells.begin() + valuesPerLine + 1, row.cells.end(),
-                     [](const Cell& cell) { return isBlank(cell.text); }))
-        return false;
     if (team >= teams.size())
         return true;
     // The team's own line, where it holds the numbers 1 to 48 now and is marked as its own.

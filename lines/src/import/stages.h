@@ -185,6 +185,8 @@ std::optional<Sheet> sheetOf(std::string_view text, const League& teams);
 // team `team`'s line only where it carries that team's own abbreviation, not
 // blank, or where those are that team's lines now.
 bool isHeaderRow(const Row& row, const League& teams, std::size_t team);
+// The same, whatever follows the header's 49 cells (a team's line joined to it).
+bool startsWithAHeader(const Row& row, const League& teams, std::size_t team);
 
 // The first row from `from` that is a team's: past blank rows, a header row
 // (any first cell but team 1's mark, then the value numbers 1 to 48 and empty
