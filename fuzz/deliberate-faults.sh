@@ -21,7 +21,7 @@ faults=(
   "another-league-sharing-a-mark:another-league-sharing-a-mark"
   "shifted-down-above-a-note:shifted-down-above-a-note"
   "shifted-left-beside-a-note:shifted-left-beside-a-note note-column-shifted-left"
-  "shifted-up-export:shifted-up-export shifted-up-export-beside-a-wrap"
+  "shifted-up-export:shifted-up-export shifted-up-export-beside-a-wrap shifted-up-beside-an-abbreviation-holding-the-separator"
   "header-in-a-blank-league:header-in-a-blank-league"
   "last-line-deleted-above-totals:last-line-deleted-above-totals"
   "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
