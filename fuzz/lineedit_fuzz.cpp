@@ -876,10 +876,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Likewise a line joined to the next only stays two lines to a reader
     // where the next is still a team's line: a row inserted after the join
     // (a header, a comment) is joined instead.
-    for (std::size_t row = 0; row + 1 < rows.size(); ++row)
-        if (!rows[row].empty() && rows[row].back().joinsTheNextRow &&
-            (rows[row + 1].empty() || rows[row + 1].front().team < 0))
+    // A blank mark joined on shows where its line starts only where its
+    // 48 values follow on that row, not wrapped onto the next.
+    for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+        if (rows[row].empty() || !rows[row].back().joinsTheNextRow)
+            continue;
+        const SheetRow& next = rows[row + 1];
+        const bool blankMark = !next.empty() && next.front().text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+        const bool wrapped =
+            std::any_of(next.begin(), next.end(), [](const SheetCell& cell) { return cell.wrapsAfter; });
+        if (next.empty() || next.front().team < 0 || (blankMark && wrapped))
             movesNothing = false;
+    }
 
     std::string text = saved(rows, options);
     if (options.utf16)
