@@ -26,6 +26,7 @@ faults=(
   "last-line-deleted-above-totals:last-line-deleted-above-totals"
   "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
   "look-alike-marks-swapped:look-alike-marks-swapped"
+  "any-fitting-reading-stores:typed-decimal-mark-tab"
 )
 
 work=${KEEP_FAULT_WORK:-$(mktemp -d)}
@@ -35,6 +36,8 @@ missed=0
 for entry in "${faults[@]}"; do
   fault=${entry%%:*}
   own=${entry#*:}
+  # ONLY_FAULT=NAME checks that one fault alone.
+  [ -z "${ONLY_FAULT:-}" ] || [ "$ONLY_FAULT" = "$fault" ] || continue
   # The seeds in a folder of their own: the log and what the run finds stand beside it.
   corpus="$work/$fault/seeds"
   mkdir -p "$corpus" "$work/$fault/found"

@@ -1,4 +1,6 @@
-// The reading of importlines.txt, its stages run in order (stages.h).
+// The reading of importlines.txt: the text read in each dialect it admits,
+// each reading fitted to the sheet, and one decision between them.
+#include "deliberatefault.h"
 #include "stages.h"
 
 #include <algorithm>
@@ -8,6 +10,40 @@ namespace lines {
 using namespace importing;
 
 namespace {
+
+// The text read in one dialect: its sheet and grid, how many of its lines
+// are marked as their own team, and where it stops fitting (empty where it fits).
+struct DialectReading {
+    Dialect dialect;
+    std::optional<Sheet> sheet;
+    Grid grid;
+    std::size_t linesMarkedAsTheirOwn = 0;
+    std::string misfit;
+};
+
+DialectReading readingIn(std::string_view text, const Dialect& dialect, const League& teams)
+{
+    DialectReading reading{dialect, sheetIn(text, dialect, teams), {}, 0, {}};
+    if (!reading.sheet)
+        return reading;
+    reading.grid = gridOf(*reading.sheet, teams);
+    reading.linesMarkedAsTheirOwn =
+        static_cast<std::size_t>(std::count_if(reading.grid.teams.begin(), reading.grid.teams.end(),
+                                               [](const TeamLine& line) { return line.markedAsItself; }));
+    reading.misfit = gridFault(reading.grid, *reading.sheet, teams);
+    return reading;
+}
+
+using ReadValues = decltype(LinesReading::values);
+
+ReadValues valuesOf(const Grid& grid)
+{
+    ReadValues values{};
+    for (std::size_t team = 0; team < teamLineCount; ++team)
+        for (std::size_t value = 0; value < valuesPerLine; ++value)
+            values[team][value] = numberOf(grid.teams[team].values[value].text).value;
+    return values;
+}
 
 // Some line ends with ":" after its last value, as the export's lines do.
 bool anyEndsWithColon(const std::vector<Row>& rows)
@@ -19,10 +55,45 @@ bool anyEndsWithColon(const std::vector<Row>& rows)
 // Why a file in which no team's row is found is refused.
 std::string noSheetFault(std::string_view text, const League& teams)
 {
-    const std::vector<Row> rows = cutRows(text, ':', teams);
+    const std::vector<Row> rows = cutRows(text, Dialect{}, teams);
     if (std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.blank(); }))
         return words::emptyFile();
     return words::notATable(rows, anyEndsWithColon(rows));
+}
+
+// The one decision between readings: the reading that finds the most lines
+// marked as their own team decides; where several tie, every tied reading
+// that fits must give the same values, or the file is refused. Where none
+// of them fits, the first of them in the order of the dialects says why.
+// Nothing where no reading finds a team's row.
+const DialectReading* decidingReading(const std::vector<DialectReading>& readings, std::string& fault)
+{
+    if (faultPutBack("any-fitting-reading-stores"))
+        for (const DialectReading& reading : readings)
+            if (reading.sheet && reading.misfit.empty())
+                return &reading;
+    const DialectReading* decides = nullptr;
+    for (const DialectReading& reading : readings)
+        if (reading.sheet && (!decides || reading.linesMarkedAsTheirOwn > decides->linesMarkedAsTheirOwn))
+            decides = &reading;
+    if (!decides)
+        return nullptr;
+    const DialectReading* fits = nullptr;
+    for (const DialectReading& reading : readings) {
+        if (!reading.sheet || reading.linesMarkedAsTheirOwn != decides->linesMarkedAsTheirOwn ||
+            !reading.misfit.empty())
+            continue;
+        if (!fits)
+            fits = &reading;
+        else if (valuesOf(reading.grid) != valuesOf(fits->grid)) {
+            fault = words::readsTwoWays(fits->dialect, reading.dialect);
+            return fits;
+        }
+    }
+    if (fits)
+        return fits;
+    fault = decides->misfit;
+    return decides;
 }
 
 } // namespace
@@ -38,18 +109,18 @@ LinesReading readLinesText(std::string_view bytes, const LeagueLines& league)
         reading.fault = decoded.fault;
         return reading;
     }
-    const std::optional<Sheet> sheet = sheetOf(decoded.text, teams);
-    if (!sheet) {
+    std::vector<DialectReading> readings;
+    for (const Dialect& dialect : dialectsOf(decoded.text))
+        readings.push_back(readingIn(decoded.text, dialect, teams));
+    const DialectReading* decided = decidingReading(readings, reading.fault);
+    if (!decided) {
         reading.fault = noSheetFault(decoded.text, teams);
         return reading;
     }
-    const Grid grid = gridOf(*sheet, teams);
-    reading.fault = gridFault(grid, *sheet, teams);
     if (!reading.fault.empty())
         return reading;
-    for (std::size_t team = 0; team < teamLineCount; ++team)
-        for (std::size_t value = 0; value < valuesPerLine; ++value)
-            reading.values[team][value] = numberOf(grid.teams[team].values[value].text).value;
+    const Grid& grid = decided->grid;
+    reading.values = valuesOf(grid);
     reading.warnings = lineWarnings(grid, teams);
     for (std::string& warning : valueWarnings(grid, teams))
         reading.warnings.push_back(std::move(warning));

@@ -20,10 +20,42 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-bool crAloneEndsLines(std::string_view text)
+namespace {
+
+// A CR that no LF follows, as one or as CR CR LF: a line end only in a
+// file of CR lines.
+bool holdsCrAlone(std::string_view text)
 {
-    constexpr std::size_t lineFeedsOfLines = teamLineCount / 2;
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lineFeedsOfLines;
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at)) {
+        if (text.substr(at, 2) == "\r\n")
+            at += 2;
+        else if (text.substr(at, 3) == "\r\r\n")
+            at += 3;
+        else
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<Dialect> dialectsOf(std::string_view text)
+{
+    const bool lineFeeds = text.find('\n') != std::string_view::npos;
+    const bool crAlone = holdsCrAlone(text);
+    std::vector<Dialect> dialects;
+    const auto admit = [&](char separator) {
+        if (lineFeeds || !crAlone)
+            dialects.push_back({separator, false});
+        if (crAlone)
+            dialects.push_back({separator, true});
+    };
+    for (char separator : separators)
+        if (text.find(separator) != std::string_view::npos)
+            admit(separator);
+    if (dialects.empty())
+        admit(separators.front());
+    return dialects;
 }
 
 std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell, bool crAlone)
@@ -96,9 +128,9 @@ std::vector<ProtectedForm> protectedForms(const League& teams, char separator)
 
 class RowCutter {
 public:
-    RowCutter(std::string_view text, char separator, const League& teams)
-        : text_(text), separator_(separator), teams_(teams), forms_(protectedForms(teams, separator)),
-          crAlone_(crAloneEndsLines(text))
+    RowCutter(std::string_view text, const Dialect& dialect, const League& teams)
+        : text_(text), separator_(dialect.separator), teams_(teams), forms_(protectedForms(teams, separator_)),
+          crAlone_(dialect.crAloneEndsLines)
     {
     }
 
@@ -268,9 +300,9 @@ private:
 
 } // namespace
 
-std::vector<Row> cutRows(std::string_view text, char separator, const League& teams)
+std::vector<Row> cutRows(std::string_view text, const Dialect& dialect, const League& teams)
 {
-    return RowCutter(text, separator, teams).rows();
+    return RowCutter(text, dialect, teams).rows();
 }
 
 } // namespace lines::importing

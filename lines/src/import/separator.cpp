@@ -1,45 +1,13 @@
-// Separator: which of ":", ",", ";" and a tab cuts the file into its cells,
-// told by the first team's row, which starts with team 1's mark.
+// Sheet: the rows of one dialect from the first team's row on, past blank
+// rows, a header of the value numbers and notes above the lines.
 #include "deliberatefault.h"
 #include "stages.h"
 
 #include <algorithm>
-#include <array>
 
 namespace lines::importing {
 
 namespace {
-
-// Another separator before a digit in a cell ("ALD;0", a tab before a value):
-// the row is cut at the wrong separator.
-bool holdsAnotherSeparatorBeforeADigit(const std::string& cell, char separator)
-{
-    for (std::size_t at = 0; at + 1 < cell.size(); ++at)
-        if (cell[at] != separator && separators.find(cell[at]) != std::string_view::npos && cell[at + 1] >= '0' &&
-            cell[at + 1] <= '9')
-            return true;
-    return false;
-}
-
-// The row starts with team 1's mark: not where the mark only resembles it
-// (white space aside, a number) and its cell holds another separator before
-// a digit.
-bool startsWithFirstTeamsMark(const Row& row, const League& teams, char separator)
-{
-    if (markAt(row.cells, 0, teams, 0).team != 0)
-        return false;
-    // Most of its cells holding another separator before a digit, and no
-    // number with a decimal comma ("5<TAB>58" where "1,5<TAB>58,00" was cut
-    // at ","): the row is cut at the wrong one.
-    const auto cutWrong =
-        static_cast<std::size_t>(std::count_if(row.cells.begin() + 1, row.cells.end(), [&](const Cell& c) {
-            return !isSpreadsheetNumber(c.text) && holdsAnotherSeparatorBeforeADigit(c.text, separator);
-        }));
-    if (2 * cutWrong > row.cells.size() && !faultPutBack("typed-decimal-mark-tab"))
-        return false;
-    const std::string& cell = row.cells.front().text;
-    return cell == teams.front() || !holdsAnotherSeparatorBeforeADigit(cell, separator);
-}
 
 // A note above the lines (a title, a date): no number after its first cell.
 bool isNoteRow(const Row& row)
@@ -108,47 +76,14 @@ std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const Le
     return std::nullopt;
 }
 
-std::optional<Sheet> sheetOf(std::string_view text, const League& teams)
+std::optional<Sheet> sheetIn(std::string_view text, const Dialect& dialect, const League& teams)
 {
-    // Cut as each separator would cut it, only as far as needed: the first
-    // whose first team row starts with team 1's mark is the separator.
-    std::array<std::optional<Sheet>, separators.size()> candidates;
-    for (std::size_t at = 0; at < separators.size(); ++at) {
-        Sheet sheet{separators[at], cutRows(text, separators[at], teams), 0};
-        const auto first = firstTeamRowOf(sheet.rows, teams);
-        if (!first)
-            continue;
-        sheet.firstTeamRow = *first;
-        if (startsWithFirstTeamsMark(sheet.rows[*first], teams, sheet.separator))
-            return sheet;
-        candidates[at] = std::move(sheet);
-    }
-    // Team 1's mark as a spreadsheet changed it (a number, a date, U+FFFD),
-    // or no mark at all: a split counts where its first cell holds none of
-    // the other separators (but as a number's decimal comma), so that
-    // "ALD;0" (values with decimal commas cut at ",") never counts; of those,
-    // the one whose first team row holds the most numbers.
-    std::optional<Sheet>* best = nullptr;
-    std::size_t mostNumbers = 0;
-    for (auto& candidate : candidates) {
-        if (!candidate)
-            continue;
-        const Row& first = candidate->rows[candidate->firstTeamRow];
-        const std::string& cell = first.cells.front().text;
-        const bool othersInIt = std::any_of(separators.begin(), separators.end(), [&](char other) {
-            return other != candidate->separator && cell.find(other) != std::string::npos;
-        });
-        const auto numbers =
-            static_cast<std::size_t>(std::count_if(first.cells.begin() + 1, first.cells.end(),
-                                                   [](const Cell& value) { return isSpreadsheetNumber(value.text); }));
-        if (first.cells.size() > 1 && (!othersInIt || isSpreadsheetNumber(cell)) && (!best || numbers > mostNumbers)) {
-            best = &candidate;
-            mostNumbers = numbers;
-        }
-    }
-    if (best)
-        return std::move(**best);
-    return std::nullopt;
+    Sheet sheet{dialect.separator, cutRows(text, dialect, teams), 0};
+    const auto first = firstTeamRowOf(sheet.rows, teams);
+    if (!first)
+        return std::nullopt;
+    sheet.firstTeamRow = *first;
+    return sheet;
 }
 
 } // namespace lines::importing

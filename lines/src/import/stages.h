@@ -4,13 +4,17 @@
 //
 //   decoding   the bytes as they came: a UTF-8 byte-order mark passed over,
 //              UTF-16 refused (decoding.cpp)
-//   rows       the text cut into rows of cells at the line ends and at one
-//              separator, cells in quotes as RFC 4180 writes them
-//              (rows.cpp); a team's mark in its forms (marks.cpp)
-//   separator  which of ":", ",", ";" and a tab the file uses (separator.cpp)
+//   dialects   the ways the text may be cut into cells, as data: a separator
+//              and what ends a line, each admitted where its bytes stand
+//              (rows.cpp)
+//   rows       the text cut into rows of cells in one dialect, cells in
+//              quotes as RFC 4180 writes them (rows.cpp); a team's mark in
+//              its forms (marks.cpp)
+//   sheet      the rows from the first team's row on (separator.cpp)
 //   grid       the rows judged as a sheet of cells before any value is read:
 //              26 team lines of a mark and 48 value cells, each value where
 //              its cell stood in the sheet, or why not (grid.cpp)
+//   decision   one reading a dialect, one of them decides (reading.cpp)
 //   values     each value cell's number and what looks like a slip in it
 //              (values.cpp)
 //   words      every line the reading says about a file (words.cpp)
@@ -91,13 +95,23 @@ struct Decoded {
 };
 Decoded decodeText(std::string_view bytes, const League& teams);
 
-// ---- Rows ----
+// ---- Dialects ----
 
-// Whether a CR alone ends a line in this text: where its lines end in CR
-// alone, it holds fewer LFs than half the teams' lines (an abbreviation may
-// hold some); in a text of LF or CR LF lines, a CR alone (typed after a
-// value) is white space, as the value rule skips it.
-bool crAloneEndsLines(std::string_view text);
+// One way of cutting the text into rows of cells: its separator, and
+// whether a CR alone ends a line (a file of CR lines) or is white space (a
+// CR typed after a value in a file of LF or CR LF lines).
+struct Dialect {
+    char separator = ':';
+    bool crAloneEndsLines = false;
+};
+
+// The dialects the text admits, each once: every separator of ":", ",", ";"
+// and a tab that the text holds (":" alone where it holds none); a CR alone
+// ending lines where one stands, and not where an LF stands. In this order,
+// which the words of a refusal follow where readings tie.
+std::vector<Dialect> dialectsOf(std::string_view text);
+
+// ---- Rows ----
 
 // The length of the line end at `at`, 0 where none stands: LF, CR LF, CR CR
 // LF (CR LF written through a text mode once more) or CR alone where
@@ -128,7 +142,7 @@ struct Row {
 // at a Ctrl-Z outside quotes. A team's abbreviation at the start of a row,
 // its bytes as TEAMS.DB holds them followed by the separator, is one cell
 // whatever it holds: never a line end, a quote, a separator or the end.
-std::vector<Row> cutRows(std::string_view text, char separator, const League& teams);
+std::vector<Row> cutRows(std::string_view text, const Dialect& dialect, const League& teams);
 
 // ---- Marks ----
 
@@ -165,7 +179,7 @@ bool mayBeATeamsLine(const Cell& first, const League& teams);
 // sign, digits, an optional decimal part ("." or ","), an optional exponent.
 bool isSpreadsheetNumber(std::string_view text);
 
-// ---- Separator ----
+// ---- Sheet ----
 
 struct Sheet {
     char separator = ':';
@@ -173,12 +187,9 @@ struct Sheet {
     std::size_t firstTeamRow = 0; // past blank rows, a header row and notes
 };
 
-// The separator: the one of ":", ",", ";" and a tab that splits the first
-// team's row right after team 1's mark; where none gives that mark (a
-// spreadsheet changed it), of the splits whose first cell holds none of the
-// other separators (a number's decimal comma aside), the one that gives that
-// row the most numbers. Nothing where no team's row is found.
-std::optional<Sheet> sheetOf(std::string_view text, const League& teams);
+// The sheet the text makes in one dialect, from its first team's row;
+// nothing where no row is a team's.
+std::optional<Sheet> sheetIn(std::string_view text, const Dialect& dialect, const League& teams);
 
 // A header row of the value numbers: any first cell, then the numbers 1 to
 // 48 in order, then empty cells, wherever it stands and in any league. It is
@@ -284,6 +295,7 @@ std::string extraLine(const TeamLine& row);
 std::string anotherLeague(const TeamLine& first, const TeamLine& second);
 std::string renamedLines(const TeamLine& first, const TeamLine& second);
 std::string endsTooSoon(const Grid& grid);
+std::string readsTwoWays(const Dialect& first, const Dialect& second);
 
 // A moved line and its likely cause.
 enum class MoveCause { swapped, pastedTwice, addedAbove, deletedOrMoved, movedSwappedOrSorted };

@@ -291,6 +291,20 @@ std::string renamedLines(const TeamLine& first, const TeamLine& second)
            lineName(first.line) + ", " + shown(second.mark) + " on " + lineName(second.line) +
            ") but hold this league's lines: each line is read for the team of its place";
 }
+// A dialect as the operator would name the save: its separator, and a CR
+// alone ending lines where it does.
+std::string dialectName(const Dialect& dialect)
+{
+    return "values separated by " + separatorName(dialect.separator) +
+           (dialect.crAloneEndsLines ? ", lines ended by CR" : std::string());
+}
+
+std::string readsTwoWays(const Dialect& first, const Dialect& second)
+{
+    return "the file reads as the teams' lines in two ways that give different values (" + dialectName(first) +
+           ", or " + dialectName(second) + "); save the sheet again as text with one separator";
+}
+
 std::string endsTooSoon(const Grid& grid)
 {
     return "the file ends after the lines of " + std::to_string(grid.teams.size()) + " of the " +
