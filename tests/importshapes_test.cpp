@@ -1671,6 +1671,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The one decision between readings of the file in its dialects.
+INSTANTIATE_TEST_SUITE_P(
+    Readings, ImportShapeTest,
+    ::testing::Values(
+        // Readings tied on their marks that give different values: a blank
+        // league whose values each follow a tab, a ":" and a space reads 26
+        // lines cut at ":" and 26 cut at the tab.
+        Shape{"BlankLeagueThatReadsTwoWays",
+              blankTeams,
+              [](const Rows& rows) {
+                  std::string text;
+                  for (const auto& row : rows) {
+                      text += row.at(0);
+                      for (std::size_t value = 1; value <= 48; ++value)
+                          text += "\t: " + row.at(value);
+                      text += "\n";
+                  }
+                  return text;
+              },
+              "the file reads as the teams' lines in two ways that give different values (values separated by "
+              "\":\", or values separated by a tab); save the sheet again as text with one separator",
+              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A file that is no lines text, saved as importlines.txt, is named as what it
 // is: gamesheet's two reports of the sample league, a spreadsheet's own file.
 TEST(ImportOfAnotherKindOfFile, IsRefusedNamingWhatItIs)

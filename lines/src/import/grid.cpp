@@ -53,7 +53,7 @@ public:
                     take(rest);
                 continue;
             }
-            if (!passedOver(cells))
+            if (!passedOver(row))
                 take(cells);
         }
         return std::move(grid_);
@@ -63,12 +63,17 @@ private:
     // A row that moves nothing: a header of the value numbers, or, between
     // or below the lines, a row that holds no number and no team's mark (a
     // note, a comment, dashes, a signature), and is no line of values with
-    // another separator (most of a line's numbers in its text).
-    bool passedOver(const Row& row) const
+    // another separator (most of a line's numbers in its text) or a team's line
+    // wrapped right after its mark.
+    bool passedOver(std::size_t at) const
     {
+        const Row& row = sheet_.rows[at];
         if (isHeaderRow(row, teams_, grid_.teams.size()))
             return true;
         if (wrapped_ || mayBeATeamsLine(row.cells.front(), teams_))
+            return false;
+        // A team's line wrapped right after its mark, whatever the mark holds.
+        if (grid_.teams.size() < teamLineCount && wrapsOnto(sheet_.rows, at, teams_, grid_.teams.size()))
             return false;
         std::size_t numbersInText = 0;
         for (const Cell& cell : row.cells) {

@@ -9,6 +9,35 @@ namespace lines::importing {
 
 namespace {
 
+// Another separator before a digit in a cell ("ALD;0", a tab before a value).
+bool holdsAnotherSeparatorBeforeADigit(const std::string& cell, char separator)
+{
+    for (std::size_t at = 0; at + 1 < cell.size(); ++at)
+        if (cell[at] != separator && separators.find(cell[at]) != std::string_view::npos && cell[at + 1] >= '0' &&
+            cell[at + 1] <= '9')
+            return true;
+    return false;
+}
+
+// Rows cut at a separator the file does not use: most of the cells after
+// the first in the rows from the first team's on hold another separator
+// before a digit, and no number ("00;62" where "25,00;62,00" was cut at ",",
+// "5<TAB>58" where "1,5<TAB>58,00" was).
+bool cutAtTheWrongSeparator(const std::vector<Row>& rows, std::size_t first, char separator)
+{
+    std::size_t cells = 0;
+    std::size_t cutWrong = 0;
+    for (std::size_t row = first; row < rows.size(); ++row)
+        for (std::size_t cell = 1; cell < rows[row].cells.size(); ++cell) {
+            const std::string& text = rows[row].cells[cell].text;
+            if (isBlank(text))
+                continue;
+            ++cells;
+            cutWrong += !isSpreadsheetNumber(text) && holdsAnotherSeparatorBeforeADigit(text, separator);
+        }
+    return 2 * cutWrong > cells;
+}
+
 // A note above the lines (a title, a date): no number after its first cell.
 bool isNoteRow(const Row& row)
 {
@@ -46,10 +75,7 @@ bool startsWithAHeader(const Row& row, const League& teams, std::size_t team)
     return !(markedAsItsOwn && (itsOwnLines || !teams.form(team).plain.empty()));
 }
 
-// A row that ends with the separator and whose line goes on in the next row
-// that is not blank, which starts with a number and not team 1's or team
-// 2's mark: team 1's line wrapped after its mark, however little it holds.
-bool wrapsOnto(const std::vector<Row>& rows, std::size_t row, const League& teams)
+bool wrapsOnto(const std::vector<Row>& rows, std::size_t row, const League& teams, std::size_t nextTeam)
 {
     if (!rows[row].endsWithSeparator)
         return false;
@@ -58,8 +84,8 @@ bool wrapsOnto(const std::vector<Row>& rows, std::size_t row, const League& team
         ++next;
     if (next >= rows.size() || !numberOf(rows[next].cells.front().text).hasDigits)
         return false;
-    const int team = markAt(rows[next].cells, 0, teams, 0).team;
-    return team != 0 && team != 1;
+    const int team = markAt(rows[next].cells, 0, teams, static_cast<int>(nextTeam)).team;
+    return team != static_cast<int>(nextTeam) && team != static_cast<int>(nextTeam) + 1;
 }
 
 std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const League& teams)
@@ -69,7 +95,7 @@ std::optional<std::size_t> firstTeamRowOf(const std::vector<Row>& rows, const Le
             continue;
         if (markAt(rows[row].cells, 0, teams, 0).team == 0)
             return row;
-        if (isHeaderRow(rows[row], teams, 0) || (isNoteRow(rows[row]) && !wrapsOnto(rows, row, teams)))
+        if (isHeaderRow(rows[row], teams, 0) || (isNoteRow(rows[row]) && !wrapsOnto(rows, row, teams, 0)))
             continue;
         return row;
     }
@@ -80,7 +106,8 @@ std::optional<Sheet> sheetIn(std::string_view text, const Dialect& dialect, cons
 {
     Sheet sheet{dialect.separator, cutRows(text, dialect, teams), 0};
     const auto first = firstTeamRowOf(sheet.rows, teams);
-    if (!first)
+    if (!first ||
+        (cutAtTheWrongSeparator(sheet.rows, *first, sheet.separator) && !faultPutBack("typed-decimal-mark-tab")))
         return std::nullopt;
     sheet.firstTeamRow = *first;
     return sheet;

@@ -188,7 +188,8 @@ struct Sheet {
 };
 
 // The sheet the text makes in one dialect, from its first team's row;
-// nothing where no row is a team's.
+// nothing where no row is a team's, or where the dialect's separator is not
+// the file's (most cells then hold another separator before a digit).
 std::optional<Sheet> sheetIn(std::string_view text, const Dialect& dialect, const League& teams);
 
 // A header row of the value numbers: any first cell, then the numbers 1 to
@@ -198,6 +199,12 @@ std::optional<Sheet> sheetIn(std::string_view text, const Dialect& dialect, cons
 bool isHeaderRow(const Row& row, const League& teams, std::size_t team);
 // The same, whatever follows the header's 49 cells (a team's line joined to it).
 bool startsWithAHeader(const Row& row, const League& teams, std::size_t team);
+
+// A row that ends with the separator and whose line goes on in the next row
+// that is not blank, which starts with a number and not the mark of team
+// `nextTeam` or of the team after it: a team's line wrapped after its mark,
+// however little its mark holds.
+bool wrapsOnto(const std::vector<Row>& rows, std::size_t row, const League& teams, std::size_t nextTeam);
 
 // The first row from `from` that is a team's: past blank rows, a header row
 // (any first cell but team 1's mark, then the value numbers 1 to 48 and empty
