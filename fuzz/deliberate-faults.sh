@@ -27,6 +27,7 @@ faults=(
   "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
   "look-alike-marks-swapped:look-alike-marks-swapped"
   "any-fitting-reading-stores:typed-decimal-mark-tab"
+  "reading-at-the-wrong-separator:typed-decimal-mark-tab decimal-commas-in-a-tab-file-of-cr-lines decimal-commas-beside-a-note-column"
 )
 
 work=${KEEP_FAULT_WORK:-$(mktemp -d)}

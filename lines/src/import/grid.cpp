@@ -72,8 +72,11 @@ private:
             return true;
         if (wrapped_ || mayBeATeamsLine(row.cells.front(), teams_))
             return false;
-        // A team's line wrapped right after its mark, whatever the mark holds.
-        if (grid_.teams.size() < teamLineCount && wrapsOnto(sheet_.rows, at, teams_, grid_.teams.size()))
+        // A team's line wrapped right after its mark, whatever the mark holds:
+        // the mark and the separator alone on the row (a spreadsheet's padded
+        // row of a note ends with separators too).
+        if (row.cells.size() == 2 && grid_.teams.size() < teamLineCount &&
+            wrapsOnto(sheet_.rows, at, teams_, grid_.teams.size()))
             return false;
         std::size_t numbersInText = 0;
         for (const Cell& cell : row.cells) {

@@ -106,8 +106,8 @@ std::optional<Sheet> sheetIn(std::string_view text, const Dialect& dialect, cons
 {
     Sheet sheet{dialect.separator, cutRows(text, dialect, teams), 0};
     const auto first = firstTeamRowOf(sheet.rows, teams);
-    if (!first ||
-        (cutAtTheWrongSeparator(sheet.rows, *first, sheet.separator) && !faultPutBack("typed-decimal-mark-tab")))
+    if (!first || (cutAtTheWrongSeparator(sheet.rows, *first, sheet.separator) &&
+                   !faultPutBack("reading-at-the-wrong-separator")))
         return std::nullopt;
     sheet.firstTeamRow = *first;
     return sheet;
