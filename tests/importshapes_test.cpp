@@ -1036,6 +1036,17 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "",
               {}},
+        // A mark typed over that is no team's, its line wrapped right after it.
+        Shape{"LineWrappedAfterATypedMark",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Rows typed = rows;
+                  typed.at(0).at(0) = "x9";
+                  std::string text = exportShape(typed);
+                  return text.insert(text.find(':') + 1, "\n");
+              },
+              "",
+              {"line 1 is marked \"x9\" but is read for team 1, ALD"}},
         Shape{"LineWrappedAfterAColon",
               sampleTeams,
               [](const Rows& rows) {
