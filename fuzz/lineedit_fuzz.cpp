@@ -557,6 +557,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // lines, is a row of numbers inserted there.
             if (isHeaderRow(cells) && teamsBelow)
                 movesNothing = false;
+            // A mark emptied on a line wrapped right after it leaves a blank
+            // line to a reader, as the wrap of a blank mark does (edit 20).
+            if (cell.mark && cell.wrapsAfter && typedText(kind, argument).find_first_not_of(' ') == std::string::npos)
+                break;
             cell.text = typedText(kind, argument);
             // A mark typed over no longer tells its team, nor where its cells end.
             marksAsSaved = marksAsSaved && !cell.mark;
@@ -904,6 +908,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fclose(file);
         }
         std::fprintf(stderr, "moved %d, moves nothing %d, refused: %s\n", moved, movesNothing, reading.fault.c_str());
+        // FILE.league: each team's abbreviation in hex, then its current lines.
+        if (std::FILE* file = std::fopen((std::string(keep) + ".league").c_str(), "w")) {
+            for (std::size_t team = 0; team < names.size(); ++team) {
+                std::fprintf(file, "%s", names[team].empty() ? "-" : "");
+                for (unsigned char c : names[team])
+                    std::fprintf(file, "%02X", c);
+                for (unsigned value : league.lines[team])
+                    std::fprintf(file, " %u", value);
+                std::fprintf(file, "\n");
+            }
+            std::fclose(file);
+        }
     }
     if (options.utf16) {
         check(!reading.fault.empty(), "a file saved as UTF-16 is refused");

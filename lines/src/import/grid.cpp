@@ -619,11 +619,19 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
         const bool gap = reached < valuesPerLine ||
                          std::any_of(row.values.begin(), row.values.begin() + static_cast<std::ptrdiff_t>(reached),
                                      [](const Cell& cell) { return isBlank(cell.text); });
-        // A copy of a team's line, gaps and all, shows no move.
+        // A copy of a team's line, gaps and all, shows no move, also where
+        // some of either's values were typed over after the copy: each gap of
+        // the row stands in that line too, and most of their values agree.
         const bool copiesATeamsLine = std::any_of(grid.teams.begin(), grid.teams.end(), [&](const TeamLine& line) {
-            return line.values.size() >= reached &&
-                   std::equal(row.values.begin(), row.values.begin() + static_cast<std::ptrdiff_t>(reached),
-                              line.values.begin(), [](const Cell& a, const Cell& b) { return a.text == b.text; });
+            if (line.values.size() < reached)
+                return false;
+            std::size_t same = 0;
+            for (std::size_t value = 0; value < reached; ++value) {
+                if (isBlank(row.values[value].text) && !isBlank(line.values[value].text))
+                    return false;
+                same += row.values[value].text == line.values[value].text;
+            }
+            return 2 * same > reached;
         });
         if (2 * held.size() >= valuesPerLine && gap && !copiesATeamsLine)
             return words::cellsShifted(row, held, false);

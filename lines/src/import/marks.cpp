@@ -169,9 +169,12 @@ bool isMarkOf(std::string_view mark, const League& teams, int team)
 
 bool mayBeATeamsLine(const Cell& first, const League& teams)
 {
+    // A blank first cell: a blank abbreviation, or the blank first piece of
+    // one holding ":" (":ER").
     if (markFormOf(first.text).plain.empty()) {
         for (std::size_t team = 0; team < teams.size(); ++team)
-            if (teams.form(team).plain.empty())
+            if (teams.form(team).plain.empty() ||
+                (!teams.pieces(team).empty() && teams.pieces(team).front().plain.empty()))
                 return true;
         return false;
     }

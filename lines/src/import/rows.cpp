@@ -97,9 +97,14 @@ std::vector<ProtectedForm> protectedForms(const League& teams, char separator)
 {
     std::vector<ProtectedForm> forms;
     std::string abbreviationOfForm;
-    const auto add = [&forms, &abbreviationOfForm](std::string form) {
-        if (!form.empty() && std::none_of(forms.begin(), forms.end(),
-                                          [&form](const ProtectedForm& known) { return known.bytes == form; }))
+    // A form of the separator and white space alone (",\0\0" without its
+    // NULs) is no mark: a padded empty row starts so.
+    const auto add = [&forms, &abbreviationOfForm, separator](std::string form) {
+        const bool emptyCells =
+            form.find(separator) != std::string::npos &&
+            std::all_of(form.begin(), form.end(), [separator](char c) { return c == separator || isSpace(c); });
+        if (!emptyCells && std::none_of(forms.begin(), forms.end(),
+                                        [&form](const ProtectedForm& known) { return known.bytes == form; }))
             forms.push_back({std::move(form), abbreviationOfForm});
     };
     for (const std::string& abbreviation : teams) {

@@ -171,7 +171,7 @@ bool isMarkOf(std::string_view mark, const League& teams, int team);
 // Whether a row whose first cell is `first` may be a team's line: that cell
 // a team's mark in any of its forms (or the first piece of one holding
 // ":"), a number (a mark, or a wrapped line's values going on), or blank in
-// a league with a blank abbreviation. A row of notes, a signature or an
+// a league with a blank abbreviation or one whose first piece is blank. A row of notes, a signature or an
 // unlabelled totals row of a league of marks is none.
 bool mayBeATeamsLine(const Cell& first, const League& teams);
 
