@@ -419,7 +419,7 @@ bool valuesAreForeign(const Grid& grid, const League& teams)
 // Another league's lines: marks and values together. Most marks are not
 // this league's at their place and most values differ from its lines. Its
 // own lines under other names are read, with one warning.
-std::string anotherLeagueFault(const Grid& grid, const League& teams)
+Misfit anotherLeagueFault(const Grid& grid, const League& teams)
 {
     const std::vector<const TeamLine*> foreign = linesOfForeignMarks(grid, teams);
     if (!marksAreForeign(foreign, teams) || !valuesAreForeign(grid, teams))
@@ -427,18 +427,18 @@ std::string anotherLeagueFault(const Grid& grid, const League& teams)
     if (faultPutBack("another-league-sharing-a-mark") &&
         std::any_of(grid.teams.begin(), grid.teams.end(), [](const TeamLine& line) { return line.markedAsItself; }))
         return {};
-    return words::anotherLeague(*foreign[0], *foreign[1]);
+    return Misfit([first = foreign[0], second = foreign[1]] { return words::anotherLeague(*first, *second); });
 }
 
 // A column stands before the abbreviations: a line not marked as itself
 // holds its own team's abbreviation as its value 1.
-std::string columnBeforeAbbreviationsFault(const Grid& grid, const League& teams)
+Misfit columnBeforeAbbreviationsFault(const Grid& grid, const League& teams)
 {
     for (std::size_t team = 0; team < grid.teams.size(); ++team) {
         const TeamLine& line = grid.teams[team];
         if (!line.markedAsItself && !line.values.empty() && !isBlank(teams[team]) &&
             isMarkOf(line.values.front().text, teams, static_cast<int>(team)))
-            return words::columnBeforeAbbreviations(line, teams, team);
+            return Misfit([&line, &teams, team] { return words::columnBeforeAbbreviations(line, teams, team); });
     }
     return {};
 }
@@ -462,7 +462,7 @@ bool holdsACellTooMany(const TeamLine& line)
 // A column inserted among the values (a column of names, an empty one): the
 // lines that hold a cell too many hold text or nothing in one value column,
 // most of them. Names the value it comes after.
-std::string insertedColumnFault(const Grid& grid)
+Misfit insertedColumnFault(const Grid& grid)
 {
     std::vector<const TeamLine*> over;
     for (const TeamLine& line : grid.teams)
@@ -485,34 +485,38 @@ std::string insertedColumnFault(const Grid& grid)
     const auto example = std::find_if(over.begin(), over.end(), [bestColumn](const TeamLine* line) {
         return !holdsNumber(line->values[bestColumn]);
     });
-    return words::insertedColumn(bestColumn, (*example)->values[bestColumn], bestCount);
+    return Misfit([bestColumn, &cell = (*example)->values[bestColumn], bestCount] {
+        return words::insertedColumn(bestColumn, cell, bestCount);
+    });
 }
 
 // What is wrong with one team's line as a row of the sheet: values lost or
 // added, a NUL byte in a value, a number after value 48, a second team's
 // lines marked as another team.
-std::string lineShapeFault(const TeamLine& line, std::size_t team, const Sheet& sheet, const League& teams)
+Misfit lineShapeFault(const TeamLine& line, std::size_t team, const Sheet& sheet, const League& teams)
 {
     const std::size_t held = valuesHeld(line);
     if (line.values.size() < valuesPerLine)
-        return words::valuesHeld(line, held, sheet.separator);
+        return Misfit([&line, held, separator = sheet.separator] { return words::valuesHeld(line, held, separator); });
     for (std::size_t value = 0; value < valuesPerLine; ++value)
         if (line.values[value].text.find('\0') != std::string::npos)
-            return words::nulInValue(line, teams, team, value);
+            return Misfit([&line, &teams, team, value] { return words::nulInValue(line, teams, team, value); });
     // A line that ends with an empty value 48 and nothing after it but
     // empty cells: a cell deleted from it, the cells after it moved left,
     // looks the same as value 48 emptied, so it is never stored as 0.
     if (isBlank(line.values.back().text) && !firstAfterValue48(line))
-        return line.tail.empty() ? words::lostValue(line, held) : words::emptiedLastValue(line, held);
+        return Misfit([&line, held] {
+            return line.tail.empty() ? words::lostValue(line, held) : words::emptiedLastValue(line, held);
+        });
     for (std::size_t cell = 0; cell < line.tail.size(); ++cell) {
         const Cell& after = line.tail[cell];
         if (isBlank(after.text))
             continue;
         if (isSpreadsheetNumber(after.text))
-            return words::valueAfterValue48(line, after);
+            return Misfit([&line, &after] { return words::valueAfterValue48(line, after); });
         // A note: the rest of the row is its, unless it is a second team's lines.
         if (line.tail.size() - cell > valuesPerLine)
-            return words::twoTeamsOnALine(after, teams, team + 1);
+            return Misfit([&after, &teams, team] { return words::twoTeamsOnALine(after, teams, team + 1); });
         break;
     }
     return {};
@@ -522,7 +526,7 @@ std::string lineShapeFault(const TeamLine& line, std::size_t team, const Sheet& 
 // own line does not carry it (a line copied to another team's place keeps
 // its original, so it is no move). Line `index` is team `index`'s, or, from
 // 26 on, a row after the 26th.
-std::string movedLineFault(const Grid& grid, std::size_t index, const League& teams)
+Misfit movedLineFault(const Grid& grid, std::size_t index, const League& teams)
 {
     const auto lineAt = [&](std::size_t at) -> const TeamLine* {
         if (at < grid.teams.size())
@@ -550,7 +554,7 @@ std::string movedLineFault(const Grid& grid, std::size_t index, const League& te
         move.cause = words::MoveCause::addedAbove;
     else if (team == index + 1)
         move.cause = words::MoveCause::deletedOrMoved;
-    return words::movedLine(move, teams);
+    return Misfit([move, &teams] { return words::movedLine(move, teams); });
 }
 
 // Delete Cells with "shift cells up" in a value column leaves the last
@@ -558,7 +562,7 @@ std::string movedLineFault(const Grid& grid, std::size_t index, const League& te
 // emptied cell there is refused where the cells above show the shift, or
 // where the sheet's padding could have made the row (the deleted cell's
 // value may have been typed over since); otherwise 0 is stored.
-std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
+Misfit emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
 {
     if (grid.teams.size() < teamLineCount)
         return {};
@@ -568,7 +572,7 @@ std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
             (endsInPadding(last, grid) ||
              (!faultPutBack("shifted-up-export") &&
               tellingInColumn(grid, sheetColumn(last, value), 1, teams) >= cellsThatShowAShift)))
-            return words::emptyValueOnTheLastLine(last, teams, value);
+            return Misfit([&last, &teams, value] { return words::emptyValueOnTheLastLine(last, teams, value); });
     return {};
 }
 
@@ -577,7 +581,7 @@ std::string emptyValueOnTheLastLineFault(const Grid& grid, const League& teams)
 // deleted cell one place left: value 48 holds no number and the values
 // before it, to the row's end, the current values one place right. On most
 // lines at once, a column was deleted.
-std::string shiftedLeftFault(const Grid& grid, const League& teams)
+Misfit shiftedLeftFault(const Grid& grid, const League& teams)
 {
     std::vector<std::pair<const TeamLine*, std::size_t>> shifted;
     for (std::size_t team = 0; team < grid.teams.size(); ++team) {
@@ -595,8 +599,11 @@ std::string shiftedLeftFault(const Grid& grid, const League& teams)
     const std::size_t team = static_cast<std::size_t>(line - grid.teams.data());
     if (2 * shifted.size() > grid.teams.size() && faultPutBack("column-a-deleted-beside-notes"))
         return {};
-    return 2 * shifted.size() > grid.teams.size() ? words::columnDeleted(*line, from, shifted.size())
-                                                  : words::cellDeleted(*line, teams, team, from);
+    const bool column = 2 * shifted.size() > grid.teams.size();
+    return Misfit([column, shiftedLine = line, &teams, team, shiftedFrom = from, lines = shifted.size()] {
+        return column ? words::columnDeleted(*shiftedLine, shiftedFrom, lines)
+                      : words::cellDeleted(*shiftedLine, teams, team, shiftedFrom);
+    });
 }
 
 // A row below the lines that holds numbers in some value columns but not
@@ -605,7 +612,7 @@ std::string shiftedLeftFault(const Grid& grid, const League& teams)
 // last team's current one and the column above showing the shift); a gap
 // in a row of values (a copy of a team's line, a totals row) is what cells
 // moved up leave, whatever its mark.
-std::string shiftedCellsFault(const Grid& grid, const League& teams)
+Misfit shiftedCellsFault(const Grid& grid, const League& teams)
 {
     for (const TeamLine& row : grid.after) {
         std::vector<std::size_t> held;
@@ -634,7 +641,7 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
             return 2 * same > reached;
         });
         if (2 * held.size() >= valuesPerLine && gap && !copiesATeamsLine)
-            return words::cellsShifted(row, held, false);
+            return Misfit([&row, held] { return words::cellsShifted(row, held, false); });
         if (row.markTeam >= 0)
             continue; // a team's mark: the moved-line rule judged it
         // Each held value the last team's current one in its column, and
@@ -653,7 +660,7 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
                                 std::all_of(held.begin(), held.end(), lastTeamsValue) &&
                                 std::any_of(held.begin(), held.end(), columnShowsTheShift);
         if (isBlank(row.mark) || pushedDown)
-            return words::cellsPushedDown(row, held);
+            return Misfit([&row, held] { return words::cellsPushedDown(row, held); });
     }
     return {};
 }
@@ -662,13 +669,13 @@ std::string shiftedCellsFault(const Grid& grid, const League& teams)
 // team 26's line should: the file holds 25 team lines. A row of 48 numbers
 // below the lines that is no such totals, where the marks cannot tell which
 // line is extra, is a line added among the teams' lines.
-std::string totalsOrExtraLineFault(const Grid& grid, const League& teams)
+Misfit totalsOrExtraLineFault(const Grid& grid, const League& teams)
 {
     if (grid.teams.size() == teamLineCount) {
         const TeamLine& last = grid.teams.back();
         if (!faultPutBack("last-line-deleted-above-totals") && (!last.markedAsItself || isBlank(last.mark)) &&
             isTotalsRow(last, teamLineCount - 1, grid, teams, teamLineCount - 1))
-            return words::totalsInTheLastPlace(grid);
+            return Misfit([&grid] { return words::totalsInTheLastPlace(grid); });
     }
     if (marksTellTheLines(grid, teams))
         return {};
@@ -678,7 +685,7 @@ std::string totalsOrExtraLineFault(const Grid& grid, const League& teams)
                          [](const Cell& cell) { return isSpreadsheetNumber(cell.text); }))
             continue;
         if (!isTotalsRow(row, grid.teams.size(), grid, teams, std::nullopt))
-            return words::extraLine(row);
+            return Misfit([&row] { return words::extraLine(row); });
     }
     return {};
 }
@@ -687,33 +694,33 @@ std::string totalsOrExtraLineFault(const Grid& grid, const League& teams)
 
 Grid gridOf(const Sheet& sheet, const League& teams) { return GridBuilder(sheet, teams).build(); }
 
-std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams)
+Misfit misfitOf(const Grid& grid, const Sheet& sheet, const League& teams)
 {
     for (const auto& wholeFault : {columnBeforeAbbreviationsFault(grid, teams), shiftedLeftFault(grid, teams),
                                    anotherLeagueFault(grid, teams), insertedColumnFault(grid)})
-        if (!wholeFault.empty())
+        if (wholeFault)
             return wholeFault;
     for (std::size_t index = 0; index < teams.size() + grid.after.size(); ++index) {
         if (index >= grid.teams.size() && index < teams.size())
             continue;
         if (index < grid.teams.size())
-            if (std::string fault = lineShapeFault(grid.teams[index], index, sheet, teams); !fault.empty()) {
+            if (Misfit fault = lineShapeFault(grid.teams[index], index, sheet, teams)) {
                 // A line added above a team's (typed in, a title with numbers): the moved line below it names
                 // that cause better than the line's own shape.
                 if (!grid.teams[index].markedAsItself && index + 1 < grid.teams.size())
-                    if (std::string moved = movedLineFault(grid, index + 1, teams); !moved.empty())
+                    if (Misfit moved = movedLineFault(grid, index + 1, teams))
                         return moved;
                 return fault;
             }
-        if (std::string fault = movedLineFault(grid, index, teams); !fault.empty())
+        if (Misfit fault = movedLineFault(grid, index, teams))
             return fault;
     }
     for (const auto& fault : {totalsOrExtraLineFault(grid, teams), emptyValueOnTheLastLineFault(grid, teams),
                               shiftedCellsFault(grid, teams)})
-        if (!fault.empty())
+        if (fault)
             return fault;
     if (grid.teams.size() < teamLineCount)
-        return words::endsTooSoon(grid);
+        return Misfit([&grid] { return words::endsTooSoon(grid); });
     return {};
 }
 

@@ -12,26 +12,34 @@ using namespace importing;
 namespace {
 
 // The text read in one dialect: its sheet and grid, how many of its lines
-// are marked as their own team, and where it stops fitting (empty where it fits).
+// are marked as their own team, and where it stops fitting (nothing where it fits).
 struct DialectReading {
     Dialect dialect;
     std::optional<Sheet> sheet;
     Grid grid;
     std::size_t linesMarkedAsTheirOwn = 0;
-    std::string misfit;
+    Misfit misfit;
 };
 
-DialectReading readingIn(std::string_view text, const Dialect& dialect, const League& teams)
+// Each dialect's reading, fitted where it stands in the list (a misfit
+// points into its own reading's grid).
+std::vector<DialectReading> readingsOf(std::string_view text, const League& teams)
 {
-    DialectReading reading{dialect, sheetIn(text, dialect, teams), {}, 0, {}};
-    if (!reading.sheet)
-        return reading;
-    reading.grid = gridOf(*reading.sheet, teams);
-    reading.linesMarkedAsTheirOwn =
-        static_cast<std::size_t>(std::count_if(reading.grid.teams.begin(), reading.grid.teams.end(),
-                                               [](const TeamLine& line) { return line.markedAsItself; }));
-    reading.misfit = gridFault(reading.grid, *reading.sheet, teams);
-    return reading;
+    const std::vector<Dialect> dialects = dialectsOf(text);
+    std::vector<DialectReading> readings(dialects.size());
+    for (std::size_t at = 0; at < dialects.size(); ++at) {
+        DialectReading& reading = readings[at];
+        reading.dialect = dialects[at];
+        reading.sheet = sheetIn(text, reading.dialect, teams);
+        if (!reading.sheet)
+            continue;
+        reading.grid = gridOf(*reading.sheet, teams);
+        reading.linesMarkedAsTheirOwn =
+            static_cast<std::size_t>(std::count_if(reading.grid.teams.begin(), reading.grid.teams.end(),
+                                                   [](const TeamLine& line) { return line.markedAsItself; }));
+        reading.misfit = misfitOf(reading.grid, *reading.sheet, teams);
+    }
+    return readings;
 }
 
 using ReadValues = decltype(LinesReading::values);
@@ -70,7 +78,7 @@ const DialectReading* decidingReading(const std::vector<DialectReading>& reading
 {
     if (faultPutBack("any-fitting-reading-stores"))
         for (const DialectReading& reading : readings)
-            if (reading.sheet && reading.misfit.empty())
+            if (reading.sheet && !reading.misfit)
                 return &reading;
     const DialectReading* decides = nullptr;
     for (const DialectReading& reading : readings)
@@ -80,8 +88,7 @@ const DialectReading* decidingReading(const std::vector<DialectReading>& reading
         return nullptr;
     const DialectReading* fits = nullptr;
     for (const DialectReading& reading : readings) {
-        if (!reading.sheet || reading.linesMarkedAsTheirOwn != decides->linesMarkedAsTheirOwn ||
-            !reading.misfit.empty())
+        if (!reading.sheet || reading.linesMarkedAsTheirOwn != decides->linesMarkedAsTheirOwn || reading.misfit)
             continue;
         if (!fits)
             fits = &reading;
@@ -92,7 +99,7 @@ const DialectReading* decidingReading(const std::vector<DialectReading>& reading
     }
     if (fits)
         return fits;
-    fault = decides->misfit;
+    fault = decides->misfit.words();
     return decides;
 }
 
@@ -109,9 +116,7 @@ LinesReading readLinesText(std::string_view bytes, const LeagueLines& league)
         reading.fault = decoded.fault;
         return reading;
     }
-    std::vector<DialectReading> readings;
-    for (const Dialect& dialect : dialectsOf(decoded.text))
-        readings.push_back(readingIn(decoded.text, dialect, teams));
+    const std::vector<DialectReading> readings = readingsOf(decoded.text, teams);
     const DialectReading* decided = decidingReading(readings, reading.fault);
     if (!decided) {
         reading.fault = noSheetFault(decoded.text, teams);

@@ -26,6 +26,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -234,13 +235,28 @@ struct Grid {
 
 Grid gridOf(const Sheet& sheet, const League& teams);
 
-// Why the grid's values would not land where the operator sees them, or
-// become what the sheet does not hold; empty when they do. Judged in this
-// order: the file as a whole (a column before the abbreviations, another
-// league's, a column among the values), then line by line in the order of the
-// file (its shape, then a moved line), then cells shifted up or down, then a
-// file that ends too soon.
-std::string gridFault(const Grid& grid, const Sheet& sheet, const League& teams);
+// Where a reading stops fitting the sheet, or nothing where it fits. The fit
+// makes no words: a misfit tells them when asked, once the decision between
+// readings has taken one (its cells and lines stay where the grid holds them).
+class Misfit {
+public:
+    Misfit() = default;
+    template <class Words> explicit Misfit(Words words) : words_(std::move(words)) {}
+    explicit operator bool() const { return static_cast<bool>(words_); }
+    std::string words() const { return words_(); }
+
+private:
+    std::function<std::string()> words_;
+};
+
+// The one fit: where the grid's values would not land where the operator
+// sees them, or would become what the sheet does not hold; nothing where they
+// do. Judged in this order: the file as a whole (a column before the
+// abbreviations, a cell deleted in most lines, another league's, a column
+// among the values), then line by line in the order of the file (its shape,
+// then a moved line), then totals or an extra line, the last team's emptied
+// value, cells shifted up or down, then a file that ends too soon.
+Misfit misfitOf(const Grid& grid, const Sheet& sheet, const League& teams);
 
 // What looks like a slip in the lines: a mark of another team (a copy), rows
 // after the 26th that hold values.
