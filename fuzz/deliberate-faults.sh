@@ -8,7 +8,10 @@
 # machine, so the check does not depend on the machine's speed; each fault
 # is found within the first 60000 runs here, most within 10000, and 200000
 # leave room for a change of the code to move a find later), and within a
-# time that only guards against a hang. Each fault's runs and time are printed.
+# time that only guards against a hang. A find counts only where the same
+# input passes with no fault put back (else it is a fault of the reading
+# itself, and the check fails naming it). Each fault's runs and time are
+# printed; ONLY_FAULT=NAME checks one fault alone.
 #
 #   deliberate-faults.sh LINEEDIT_FUZZ SEEDS_FOLDER [RUNS]
 set -uo pipefail
@@ -26,6 +29,7 @@ faults=(
   "last-line-deleted-above-totals:last-line-deleted-above-totals"
   "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
   "look-alike-marks-swapped:look-alike-marks-swapped"
+  "shifted-down-in-a-team-line:shifted-down-into-a-copy-below"
   "any-fitting-reading-stores:typed-decimal-mark-tab"
   "reading-at-the-wrong-separator:typed-decimal-mark-tab decimal-commas-in-a-tab-file-of-cr-lines decimal-commas-beside-a-note-column"
 )
@@ -37,7 +41,6 @@ missed=0
 for entry in "${faults[@]}"; do
   fault=${entry%%:*}
   own=${entry#*:}
-  # ONLY_FAULT=NAME checks that one fault alone.
   [ -z "${ONLY_FAULT:-}" ] || [ "$ONLY_FAULT" = "$fault" ] || continue
   # The seeds in a folder of their own: the log and what the run finds stand beside it.
   corpus="$work/$fault/seeds"
@@ -50,7 +53,13 @@ for entry in "${faults[@]}"; do
     -rss_limit_mb=2048 -artifact_prefix="$work/$fault/" "$work/$fault/found" "$corpus" >"$log" 2>&1
   status=$?
   took=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
-  if ls "$work/$fault"/crash-* >/dev/null 2>&1; then
+  find=$(ls "$work/$fault"/crash-* 2>/dev/null | head -n 1)
+  if [ -n "$find" ] && ! "$fuzzer" "$find" >"$work/$fault/clean.log" 2>&1; then
+    # The find fails with no fault put back too: the reading's own fault, not the one put back.
+    echo "deliberate fault $fault: the find $find fails with no fault put back as well:"
+    grep -m1 'property failed' "$work/$fault/clean.log"
+    missed=$((missed + 1))
+  elif [ -n "$find" ]; then
     at=$(awk '/^#[0-9]+/ { n = substr($1, 2) } /property failed/ { print n + 0; exit }' "$log")
     echo "deliberate fault $fault: found after about $at runs, ${took} s ($(grep -m1 'property failed' "$log" | cut -c1-80))"
   else

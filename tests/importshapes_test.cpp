@@ -1323,6 +1323,22 @@ INSTANTIATE_TEST_SUITE_P(
               "",
               {"the lines are marked with other names than this league's abbreviations (\"Team 1\" on line 1, "
                "\"Team 2\" on line 2) but hold this league's lines: each line is read for the team of its place"}},
+        // Insert Cells "shift cells down" at team 14's value 13 above a copy
+        // of a line pasted below the lines, the row it pushed below the copy
+        // deleted: the copy hides the pushed value, the column tells the shift.
+        Shape{"CellsShiftedDownIntoACopyBelowTheLines",
+              sampleTeams,
+              [](const Rows& rows) {
+                  Cells cells = sheetOf(rows);
+                  cells.push_back(cells.at(18));
+                  cells = shiftedDown(cells, 13, 13);
+                  cells.pop_back();
+                  return calcSave(cells, ',');
+              },
+              "line 14, team NTH, value 13: is empty, and each value below it in its column is the value of the team "
+              "above: a cell seems to have been inserted there with Insert Cells and \"shift cells down\", which moves "
+              "every value below it a team down; remove it (Delete Cells, \"shift cells up\") and run again",
+              {}},
         Shape{"CellsShiftedDownAboveANoteRow",
               sampleTeams,
               [](const Rows& rows) {

@@ -168,8 +168,14 @@ private:
         const Mark mark = markAt(cells, at, teams_, static_cast<int>(next));
         if (mark.team != static_cast<int>(next))
             return false;
+        // A whole line of values: 48 cells follow, most of them numbers (one typed over holds a word).
         const std::size_t after = at + mark.cells;
-        const bool wholeLineFollows = cells.size() >= after + valuesPerLine && holdsNumber(cells[after]);
+        const bool wholeLineFollows =
+            cells.size() >= after + valuesPerLine &&
+            2 * static_cast<std::size_t>(
+                    std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after),
+                                  cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holdsNumber)) >
+                valuesPerLine;
         return wholeLineFollows || (!afterANote && !isBlank(cells[at].text));
     }
 
@@ -557,6 +563,39 @@ Misfit movedLineFault(const Grid& grid, std::size_t index, const League& teams)
     return Misfit([move, &teams] { return words::movedLine(move, teams); });
 }
 
+// Insert Cells with "shift cells down" in a value column of a team's line
+// leaves that cell empty and every value below it a team down, down to the
+// last team's and beyond (into a row below the lines, which may hide it).
+// An emptied cell there is refused where every cell below it in its column
+// to the last team holds the current value of the team above, at least 3
+// of them telling; otherwise 0 is stored, with its warning.
+Misfit emptiedAboveCellsPushedDownFault(const Grid& grid, const League& teams)
+{
+    if (grid.teams.size() < teamLineCount)
+        return {};
+    const auto pushedDownBelow = [&](std::size_t emptied, std::size_t column) {
+        std::size_t telling = 0;
+        for (std::size_t team = emptied + 1; team < teamLineCount; ++team) {
+            const auto here = valueInColumn(grid.teams[team], column);
+            const auto above = valueInColumn(grid.teams[team - 1], column);
+            const auto byte = here ? storedByte(grid.teams[team].values[*here]) : std::nullopt;
+            if (!above || !byte || *byte != teams.current(team - 1, *above))
+                return false;
+            telling += teams.current(team, *here) != teams.current(team - 1, *above);
+        }
+        return telling >= cellsThatShowAShift;
+    };
+    for (std::size_t team = 0; team + 1 < teamLineCount; ++team) {
+        const TeamLine& line = grid.teams[team];
+        for (std::size_t value = 0; value < valuesPerLine && value < line.values.size(); ++value)
+            if (isBlank(line.values[value].text) && !faultPutBack("shifted-down-in-a-team-line") &&
+                pushedDownBelow(team, sheetColumn(line, value)))
+                return Misfit(
+                    [&line, &teams, team, value] { return words::emptiedAboveAShift(line, teams, team, value); });
+    }
+    return {};
+}
+
 // Delete Cells with "shift cells up" in a value column leaves the last
 // team's cell empty and every value below the deleted one a team up. An
 // emptied cell there is refused where the cells above show the shift, or
@@ -716,7 +755,7 @@ Misfit misfitOf(const Grid& grid, const Sheet& sheet, const League& teams)
             return fault;
     }
     for (const auto& fault : {totalsOrExtraLineFault(grid, teams), emptyValueOnTheLastLineFault(grid, teams),
-                              shiftedCellsFault(grid, teams)})
+                              shiftedCellsFault(grid, teams), emptiedAboveCellsPushedDownFault(grid, teams)})
         if (fault)
             return fault;
     if (grid.teams.size() < teamLineCount)

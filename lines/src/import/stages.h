@@ -255,7 +255,8 @@ private:
 // abbreviations, a cell deleted in most lines, another league's, a column
 // among the values), then line by line in the order of the file (its shape,
 // then a moved line), then totals or an extra line, the last team's emptied
-// value, cells shifted up or down, then a file that ends too soon.
+// value, cells shifted up or down below the lines, a team's emptied value
+// above cells pushed down, then a file that ends too soon.
 Misfit misfitOf(const Grid& grid, const Sheet& sheet, const League& teams);
 
 // What looks like a slip in the lines: a mark of another team (a copy), rows
@@ -309,6 +310,7 @@ std::string nulInValue(const TeamLine& line, const League& teams, std::size_t te
 std::string columnBeforeAbbreviations(const TeamLine& line, const League& teams, std::size_t team);
 std::string insertedColumn(std::size_t value, const Cell& example, std::size_t lines);
 std::string emptyValueOnTheLastLine(const TeamLine& line, const League& teams, std::size_t value);
+std::string emptiedAboveAShift(const TeamLine& line, const League& teams, std::size_t team, std::size_t value);
 std::string cellsShifted(const TeamLine& row, const std::vector<std::size_t>& valuesHeld, bool markBlank);
 std::string cellsPushedDown(const TeamLine& row, const std::vector<std::size_t>& valuesHeld);
 std::string cellDeleted(const TeamLine& line, const League& teams, std::size_t team, std::size_t from);

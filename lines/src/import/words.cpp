@@ -215,6 +215,14 @@ std::string emptyValueOnTheLastLine(const TeamLine& line, const League& teams, s
            number + " is meant to be empty, type 0 in it and run again";
 }
 
+std::string emptiedAboveAShift(const TeamLine& line, const League& teams, std::size_t team, std::size_t value)
+{
+    return valueName(line, teams, team, value) +
+           ": is empty, and each value below it in its column is the value of the team above: a cell seems to have "
+           "been inserted there with Insert Cells and \"shift cells down\", which moves every value below it a team "
+           "down; remove it (Delete Cells, \"shift cells up\") and run again";
+}
+
 std::string cellsShifted(const TeamLine& row, const std::vector<std::size_t>& valuesHeld, bool markBlank)
 {
     if (markBlank)
