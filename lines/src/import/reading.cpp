@@ -25,7 +25,7 @@ struct DialectReading {
 // points into its own reading's grid).
 std::vector<DialectReading> readingsOf(std::string_view text, const League& teams)
 {
-    const std::vector<Dialect> dialects = dialectsOf(text);
+    const std::vector<Dialect> dialects = dialectsOf(text, teams);
     std::vector<DialectReading> readings(dialects.size());
     for (std::size_t at = 0; at < dialects.size(); ++at) {
         DialectReading& reading = readings[at];

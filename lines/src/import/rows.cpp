@@ -1,6 +1,7 @@
-// Rows: the text cut into rows of cells. One definition of a line end serves
-// every stage and every message, and a team's abbreviation at the start of
-// its row is one cell whatever bytes it holds.
+// Dialects and rows: the ways the text may be cut, and the text cut into
+// rows of cells in one of them. One definition of a line end serves every
+// stage and every message; in lineexport's shape a team's abbreviation at
+// the start of its row is one cell whatever bytes it holds.
 #include "stages.h"
 
 #include <algorithm>
@@ -38,25 +39,6 @@ bool holdsCrAlone(std::string_view text)
 }
 
 } // namespace
-
-std::vector<Dialect> dialectsOf(std::string_view text)
-{
-    const bool lineFeeds = text.find('\n') != std::string_view::npos;
-    const bool crAlone = holdsCrAlone(text);
-    std::vector<Dialect> dialects;
-    const auto admit = [&](char separator) {
-        if (lineFeeds || !crAlone)
-            dialects.push_back({separator, false});
-        if (crAlone)
-            dialects.push_back({separator, true});
-    };
-    for (char separator : separators)
-        if (text.find(separator) != std::string_view::npos)
-            admit(separator);
-    if (dialects.empty())
-        admit(separators.front());
-    return dialects;
-}
 
 std::size_t lineEndAt(std::string_view text, std::size_t at, char separator, bool opensACell, bool crAlone)
 {
@@ -131,10 +113,42 @@ std::vector<ProtectedForm> protectedForms(const League& teams, char separator)
     return forms;
 }
 
+} // namespace
+
+std::vector<Dialect> dialectsOf(std::string_view text, const League& teams)
+{
+    const bool lineFeeds = text.find('\n') != std::string_view::npos;
+    const bool crAlone = holdsCrAlone(text);
+    std::vector<Dialect> dialects;
+    const auto admit = [&](char separator, bool abbreviationsWhole) {
+        if (lineFeeds || !crAlone)
+            dialects.push_back({separator, false, abbreviationsWhole});
+        if (crAlone)
+            dialects.push_back({separator, true, abbreviationsWhole});
+    };
+    for (char separator : separators) {
+        if (text.find(separator) == std::string_view::npos)
+            continue;
+        // Abbreviations whole first: lineexport's own shape.
+        const std::vector<ProtectedForm> forms = protectedForms(teams, separator);
+        if (std::any_of(forms.begin(), forms.end(), [&](const ProtectedForm& form) {
+                return text.find(form.bytes + separator) != std::string_view::npos;
+            }))
+            admit(separator, true);
+        admit(separator, false);
+    }
+    if (dialects.empty())
+        admit(separators.front(), false);
+    return dialects;
+}
+
+namespace {
+
 class RowCutter {
 public:
     RowCutter(std::string_view text, const Dialect& dialect, const League& teams)
-        : text_(text), separator_(dialect.separator), teams_(teams), forms_(protectedForms(teams, separator_)),
+        : text_(text), separator_(dialect.separator), teams_(teams),
+          forms_(dialect.abbreviationsWhole ? protectedForms(teams, separator_) : std::vector<ProtectedForm>{}),
           crAlone_(dialect.crAloneEndsLines)
     {
     }

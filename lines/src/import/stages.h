@@ -104,13 +104,21 @@ Decoded decodeText(std::string_view bytes, const League& teams);
 struct Dialect {
     char separator = ':';
     bool crAloneEndsLines = false;
+    // lineexport's shape (or it with another separator): a team's
+    // abbreviation at the start of a row, its bytes as TEAMS.DB holds them
+    // (or each LF as CR LF, as lineexport writes it on Windows) followed by
+    // the separator, is one cell whatever it holds: a line end, a quote, a
+    // Ctrl-Z, the separator. A spreadsheet quotes such a cell instead.
+    bool abbreviationsWhole = false;
 };
 
 // The dialects the text admits, each once: every separator of ":", ",", ";"
 // and a tab that the text holds (":" alone where it holds none); a CR alone
-// ending lines where one stands, and not where an LF stands. In this order,
-// which the words of a refusal follow where readings tie.
-std::vector<Dialect> dialectsOf(std::string_view text);
+// ending lines where one stands, and not where an LF stands; abbreviations
+// whole where the text holds one that the cutting would cut, followed by the
+// separator. In this order, which the words of a refusal follow where
+// readings tie.
+std::vector<Dialect> dialectsOf(std::string_view text, const League& teams);
 
 // ---- Rows ----
 
@@ -140,9 +148,10 @@ struct Row {
 // The text cut into rows: cells end at the separator, rows at a line end,
 // both outside quotes; a quote opens a quoted cell only at the start of a
 // cell, and only where a closing quote follows. The text ends at its end or
-// at a Ctrl-Z outside quotes. A team's abbreviation at the start of a row,
-// its bytes as TEAMS.DB holds them followed by the separator, is one cell
-// whatever it holds: never a line end, a quote, a separator or the end.
+// at a Ctrl-Z outside quotes. In a dialect of abbreviations whole, a team's
+// abbreviation at the start of a row, its bytes as TEAMS.DB holds them
+// followed by the separator, is one cell whatever it holds: never a line
+// end, a quote, a separator or the end.
 std::vector<Row> cutRows(std::string_view text, const Dialect& dialect, const League& teams);
 
 // ---- Marks ----
