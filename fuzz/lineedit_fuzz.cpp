@@ -858,6 +858,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 29: // a copy of a team's row below the lines
             if (rows.size() == teamCount && teamsOnTop(rows) && row < static_cast<std::size_t>(teamCount)) {
                 rows.push_back(rows[row]);
+                // A row of its own: the copy is joined to nothing below it.
+                for (SheetCell& cell : rows.back())
+                    cell.joinsTheNextRow = false;
                 // Where the marks cannot tell which line is the extra one, a
                 // reader may refuse it.
                 movesNothing = movesNothing && apart && marksAsSaved;

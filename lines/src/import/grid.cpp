@@ -96,7 +96,7 @@ private:
         else
             at = startLine(row.cells, 0);
         lastCellIsAValue_ = false;
-        fill(row.cells, at);
+        fill(row.cells, at, row.endsWithSeparator);
         wrapped_ = row.endsWithSeparator && lastCellIsAValue_;
     }
 
@@ -139,7 +139,7 @@ private:
 
     TeamLine& open() { return openIsATeam_ ? grid_.teams.back() : grid_.after.back(); }
 
-    void fill(const std::vector<Cell>& cells, std::size_t at)
+    void fill(const std::vector<Cell>& cells, std::size_t at, bool rowEndsWithSeparator)
     {
         while (at < cells.size()) {
             TeamLine& line = open();
@@ -148,7 +148,7 @@ private:
                 line.values.push_back(cells[at++]);
                 continue;
             }
-            if (joinsTheNextTeam(cells, at, !line.tail.empty())) {
+            if (joinsTheNextTeam(cells, at, !line.tail.empty(), rowEndsWithSeparator)) {
                 at = startLine(cells, at);
                 continue;
             }
@@ -159,8 +159,11 @@ private:
     // Two lines joined on one row (an editor's join): right after value 48
     // stands the next team's own mark; after a note, or a blank mark (blank
     // cells are a spreadsheet's padding too), only where a whole line of
-    // values follows it.
-    bool joinsTheNextTeam(const std::vector<Cell>& cells, std::size_t at, bool afterANote) const
+    // values follows it, or, for a mark that is not blank, where numbers
+    // follow it to the row's end and the row ends with the separator (the
+    // joined line wrapped onto the next row).
+    bool joinsTheNextTeam(const std::vector<Cell>& cells, std::size_t at, bool afterANote,
+                          bool rowEndsWithSeparator) const
     {
         const std::size_t next = grid_.teams.size();
         if (!openIsATeam_ || next >= teamLineCount)
@@ -176,7 +179,10 @@ private:
                     std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after),
                                   cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holdsNumber)) >
                 valuesPerLine;
-        return wholeLineFollows || (!afterANote && !isBlank(cells[at].text));
+        const bool wrappedLineFollows =
+            rowEndsWithSeparator && after + 1 < cells.size() &&
+            std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(after), cells.end() - 1, holdsNumber);
+        return wholeLineFollows || (!isBlank(cells[at].text) && (!afterANote || wrappedLineFollows));
     }
 
     const Sheet& sheet_;
