@@ -171,14 +171,15 @@ private:
         const Mark mark = markAt(cells, at, teams_, static_cast<int>(next));
         if (mark.team != static_cast<int>(next))
             return false;
-        // A whole line of values: 48 cells follow, most of them numbers (one typed over holds a word).
+        // A whole line of values: 48 cells follow, all numbers but at most
+        // one (a value typed over with a word).
         const std::size_t after = at + mark.cells;
-        const bool wholeLineFollows =
-            cells.size() >= after + valuesPerLine &&
-            2 * static_cast<std::size_t>(
-                    std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after),
-                                  cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holdsNumber)) >
-                valuesPerLine;
+        const auto numbers = [&] {
+            return static_cast<std::size_t>(
+                std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after),
+                              cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holdsNumber));
+        };
+        const bool wholeLineFollows = cells.size() >= after + valuesPerLine && numbers() + 1 >= valuesPerLine;
         const bool wrappedLineFollows =
             rowEndsWithSeparator && after + 1 < cells.size() &&
             std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(after), cells.end() - 1, holdsNumber);

@@ -38,9 +38,13 @@ bool cutAtTheWrongSeparator(const std::vector<Row>& rows, std::size_t first, cha
     return 2 * cutWrong > cells;
 }
 
-// A note above the lines (a title, a date): no number after its first cell.
+// A note above the lines (a title, a date): no number after its first
+// cell. A number alone before the separator is none: a mark of a team's line
+// wrapped right after it, whatever the row below starts with.
 bool isNoteRow(const Row& row)
 {
+    if (row.cells.size() == 2 && row.endsWithSeparator && isSpreadsheetNumber(row.cells.front().text))
+        return false;
     return std::none_of(row.cells.begin() + 1, row.cells.end(),
                         [](const Cell& cell) { return isSpreadsheetNumber(cell.text); });
 }
