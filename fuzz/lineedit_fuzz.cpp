@@ -877,9 +877,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A wrapped line goes on in the row below only where that row starts
     // with a number: text typed there after the wrap makes it a line of its own.
     for (const SheetRow& cells : rows)
-        for (std::size_t at = 0; at + 1 < cells.size(); ++at)
-            if (cells[at].wrapsAfter && !holdsNumber(cells[at + 1].text))
-                movesNothing = false;
+        for (std::size_t at = 0; at + 1 < cells.size(); ++at) {
+            if (!cells[at].wrapsAfter || holdsNumber(cells[at + 1].text))
+                continue;
+            movesNothing = false;
+            // Its mark typed over with a word, nothing before the wrap tells
+            // a line from a note above the next row: no reader could, and the
+            // model does not make it.
+            if (!marksAsSaved && std::none_of(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                              [](const SheetCell& cell) { return holdsNumber(cell.text); }))
+                return 0;
+        }
     // Likewise a line joined to the next only stays two lines to a reader
     // where the next is still a team's line: a row inserted after the join
     // (a header, a comment) is joined instead.

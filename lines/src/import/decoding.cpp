@@ -97,8 +97,8 @@ bool startsWithFirstAbbreviation(std::string_view bytes, const League& teams)
             return false; // a header row after the mark
         if (line.find_first_not_of(":,;\t \"") != std::string_view::npos)
             return true;
-        const std::size_t below = bytes.find_first_not_of("\r\n\f\v", rest);
-        return line.empty() && below != std::string_view::npos && below > rest && bytes[below] >= '0' &&
+        const std::size_t below = bytes.find_first_not_of(" \t\r\n\f\v", rest);
+        return isBlank(line) && below != std::string_view::npos && below > rest && bytes[below] >= '0' &&
                bytes[below] <= '9';
     }
     return true;

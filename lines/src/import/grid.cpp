@@ -160,8 +160,8 @@ private:
     // stands the next team's own mark; after a note, or a blank mark (blank
     // cells are a spreadsheet's padding too), only where a whole line of
     // values follows it, or, for a mark that is not blank, where numbers
-    // follow it to the row's end and the row ends with the separator (the
-    // joined line wrapped onto the next row).
+    // (all but at most one) follow it to the row's end and the row ends with
+    // the separator (the joined line wrapped onto the next row).
     bool joinsTheNextTeam(const std::vector<Cell>& cells, std::size_t at, bool afterANote,
                           bool rowEndsWithSeparator) const
     {
@@ -180,9 +180,12 @@ private:
                               cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holdsNumber));
         };
         const bool wholeLineFollows = cells.size() >= after + valuesPerLine && numbers() + 1 >= valuesPerLine;
-        const bool wrappedLineFollows =
-            rowEndsWithSeparator && after + 1 < cells.size() &&
-            std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(after), cells.end() - 1, holdsNumber);
+        const auto numbersToTheEnd = [&] {
+            return static_cast<std::size_t>(
+                std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after), cells.end() - 1, holdsNumber));
+        };
+        const bool wrappedLineFollows = rowEndsWithSeparator && after + 1 < cells.size() &&
+                                        numbersToTheEnd() + 1 >= cells.size() - 1 - after && numbersToTheEnd() > 0;
         return wholeLineFollows || (!isBlank(cells[at].text) && (!afterANote || wrappedLineFollows));
     }
 
