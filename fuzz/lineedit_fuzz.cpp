@@ -752,7 +752,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // nothing tells that the line below goes on from it; a mark's
             // pieces are its own only together.
             const std::size_t at = static_cast<std::size_t>(&cell - rows[row].data());
-            if (cell.mark && (cell.text.find_first_not_of(" ") == std::string::npos || at + 1 < markCells(rows[row])))
+            if (cell.mark &&
+                (cell.text.find_first_not_of(" \t\r\n\f\v") == std::string::npos || at + 1 < markCells(rows[row])))
                 break;
             cell.wrapsAfter = true;
             cell.spaceBeforeWrap = argument % 2 == 1;

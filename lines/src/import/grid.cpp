@@ -95,9 +95,24 @@ private:
             open().values.pop_back(); // the empty cell after the separator that ended the row above
         else
             at = startLine(row.cells, 0);
+        const bool continued = at == 0;
         lastCellIsAValue_ = false;
         fill(row.cells, at, row.endsWithSeparator);
+        if (continued && openIsATeam_ && isWrappedHeader(grid_.teams.back()))
+            grid_.teams.pop_back();
         wrapped_ = row.endsWithSeparator && lastCellIsAValue_;
+    }
+
+    // A header of the value numbers wrapped over rows, whole now: no team's
+    // line, as the header on one row is none.
+    bool isWrappedHeader(const TeamLine& line) const
+    {
+        if (line.values.size() < valuesPerLine)
+            return false;
+        Row header;
+        header.cells.push_back({line.markBytes, line.line, 0, false});
+        header.cells.insert(header.cells.end(), line.values.begin(), line.values.begin() + valuesPerLine);
+        return isHeaderRow(header, teams_, grid_.teams.size() - 1);
     }
 
     // A line wrapped after one of its separators: the row above ended with
