@@ -22,14 +22,13 @@ runs=${3:-200000}
 # Each fault and the seeds that show it (its own).
 faults=(
   "another-league-sharing-a-mark:another-league-sharing-a-mark"
-  "shifted-down-above-a-note:shifted-down-above-a-note"
+  "shifted-down-above-a-note:shifted-down-above-a-note shifted-down-into-a-copy-below"
   "shifted-left-beside-a-note:shifted-left-beside-a-note note-column-shifted-left"
   "shifted-up-export:shifted-up-export shifted-up-export-beside-a-wrap shifted-up-beside-an-abbreviation-holding-the-separator"
   "header-in-a-blank-league:header-in-a-blank-league"
   "last-line-deleted-above-totals:last-line-deleted-above-totals"
   "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
   "look-alike-marks-swapped:look-alike-marks-swapped"
-  "shifted-down-in-a-team-line:shifted-down-into-a-copy-below"
   "any-fitting-reading-stores:typed-decimal-mark-tab"
   "reading-at-the-wrong-separator:typed-decimal-mark-tab decimal-commas-in-a-tab-file-of-cr-lines decimal-commas-beside-a-note-column"
 )

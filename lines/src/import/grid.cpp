@@ -613,7 +613,7 @@ Misfit emptiedAboveCellsPushedDownFault(const Grid& grid, const League& teams)
     for (std::size_t team = 0; team + 1 < teamLineCount; ++team) {
         const TeamLine& line = grid.teams[team];
         for (std::size_t value = 0; value < valuesPerLine && value < line.values.size(); ++value)
-            if (isBlank(line.values[value].text) && !faultPutBack("shifted-down-in-a-team-line") &&
+            if (isBlank(line.values[value].text) && !faultPutBack("shifted-down-above-a-note") &&
                 pushedDownBelow(team, sheetColumn(line, value)))
                 return Misfit(
                     [&line, &teams, team, value] { return words::emptiedAboveAShift(line, teams, team, value); });
