@@ -19,11 +19,7 @@ fuzzer=$1
 seeds=$2
 runs=${3:-200000}
 
-# Each fault and the seeds that show it (its own). The build can also put
-# back "any-fitting-reading-stores" (the first reading that fits stores):
-# from these seeds the fuzzer finds it only by chance (once after 14285
-# runs, once not in 200000), for its edits rarely give a file that two
-# readings fit with other values, so it is not checked here.
+# Each fault and the seeds that show it (its own).
 faults=(
   "another-league-sharing-a-mark:another-league-sharing-a-mark"
   "shifted-down-above-a-note:shifted-down-above-a-note shifted-down-into-a-copy-below"
@@ -33,6 +29,7 @@ faults=(
   "last-line-deleted-above-totals:last-line-deleted-above-totals"
   "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
   "look-alike-marks-swapped:look-alike-marks-swapped"
+  "any-fitting-reading-stores:typed-decimal-mark-tab"
   "reading-at-the-wrong-separator:typed-decimal-mark-tab decimal-commas-in-a-tab-file-of-cr-lines decimal-commas-beside-a-note-column"
 )
 

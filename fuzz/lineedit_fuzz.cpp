@@ -18,7 +18,8 @@
 //            UTF-16 (always refused), bit 4 marks turned into dates, bit 5
 //            numbers shown with two decimals after a comma (a locale's
 //            number format), bit 6 two pairs of abbreviations alike once
-//            NULs and blanks are dropped, in any league
+//            NULs and blanks are dropped, in any league, bit 7 the rows
+//            from the 14th on pasted from a file of other line ends
 //   then edits of four bytes: kind, row, column, argument. Cells are typed
 //   first; the first edit that moves cells ends the program. It is made only
 //   where the saved file can show it: the information a move destroys (a
@@ -167,6 +168,10 @@ struct SaveOptions {
     bool utf16 = false;
     bool dates = false;
     bool decimalCommas = false;
+    // The line end of the rows from the 14th on, pasted from a file of
+    // other line ends (a CR alone, or an LF in a file of CR lines); empty
+    // where every row ends alike.
+    std::string pastedLineEnd;
 };
 
 SaveOptions saveOptions(std::uint8_t save, std::uint8_t marks)
@@ -186,6 +191,8 @@ SaveOptions saveOptions(std::uint8_t save, std::uint8_t marks)
     options.utf16 = (marks & 8) != 0;
     options.dates = (marks & 16) != 0;
     options.decimalCommas = (marks & 32) != 0 && !options.exportShape;
+    if ((marks & 128) != 0)
+        options.pastedLineEnd = options.lineEnd == "\r" ? "\n" : "\r";
     return options;
 }
 
@@ -312,14 +319,19 @@ std::string inQuotes(const std::string& text)
 std::string saved(const std::vector<SheetRow>& rows, const SaveOptions& options)
 {
     std::string text = options.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    constexpr std::size_t firstPastedRow = 13;
+    const auto lineEndOf = [&options](std::size_t row) {
+        return row >= firstPastedRow && !options.pastedLineEnd.empty() ? options.pastedLineEnd : options.lineEnd;
+    };
     if (options.exportShape) {
-        for (const SheetRow& row : rows) {
+        for (std::size_t at = 0; at < rows.size(); ++at) {
+            const SheetRow& row = rows[at];
             const bool blankLine = row.size() == 1 && row.front().text.empty() && row.front().team < 0;
             for (const SheetCell& cell : row)
                 if (!blankLine)
                     text += cell.text + ":" + (cell.spaceBeforeWrap ? "\t" : "") +
-                            (cell.wrapsAfter ? options.lineEnd : std::string());
-            text += !row.empty() && row.back().joinsTheNextRow ? std::string(" ") : options.lineEnd;
+                            (cell.wrapsAfter ? lineEndOf(at) : std::string());
+            text += !row.empty() && row.back().joinsTheNextRow ? std::string(" ") : lineEndOf(at);
         }
         return text;
     }
@@ -328,7 +340,8 @@ std::string saved(const std::vector<SheetRow>& rows, const SaveOptions& options)
         for (std::size_t at = 0; at < row.size(); ++at)
             if (!row[at].text.empty())
                 width = std::max(width, at + 1);
-    for (const SheetRow& row : rows) {
+    for (std::size_t rowAt = 0; rowAt < rows.size(); ++rowAt) {
+        const SheetRow& row = rows[rowAt];
         for (std::size_t at = 0; at < width; ++at) {
             std::string cell = at < row.size() ? row[at].text : std::string();
             if (at < row.size() && row[at].mark)
@@ -342,7 +355,7 @@ std::string saved(const std::vector<SheetRow>& rows, const SaveOptions& options)
                 cell = inQuotes(cell);
             text += (at > 0 ? std::string(1, options.separator) : std::string()) + cell;
         }
-        text += options.lineEnd;
+        text += lineEndOf(rowAt);
     }
     return text;
 }
