@@ -29,7 +29,7 @@ faults=(
   "last-line-deleted-above-totals:last-line-deleted-above-totals"
   "column-a-deleted-beside-notes:column-a-deleted-beside-notes another-league-numbers-for-marks"
   "look-alike-marks-swapped:look-alike-marks-swapped"
-  "any-fitting-reading-stores:typed-decimal-mark-tab"
+  "any-fitting-reading-stores:typed-decimal-mark-tab rows-pasted-from-a-file-of-cr-lines"
   "reading-at-the-wrong-separator:typed-decimal-mark-tab decimal-commas-in-a-tab-file-of-cr-lines decimal-commas-beside-a-note-column"
 )
 

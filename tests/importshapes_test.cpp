@@ -1702,6 +1702,19 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(
     Readings, ImportShapeTest,
     ::testing::Values(
+        // Rows pasted from a file of CR lines into one of LF lines: the
+        // reading with a CR alone ending lines finds every team's line.
+        Shape{"CommaSaveWithRowsPastedFromAFileOfCrLines",
+              sampleTeams,
+              [](const Rows& rows) {
+                  std::vector<std::string> lines = linesOf(calcSave(sheetOf(rows), ','));
+                  std::string text;
+                  for (std::size_t line = 0; line < lines.size(); ++line)
+                      text += lines[line].substr(0, lines[line].size() - 1) + (line >= 13 ? "\r" : "\n");
+                  return text;
+              },
+              "",
+              {}},
         // Readings tied on their marks that give different values: a blank
         // league whose values each follow a tab, a ":" and a space reads 26
         // lines cut at ":" and 26 cut at the tab.

@@ -186,15 +186,18 @@ private:
         const Mark mark = markAt(cells, at, teams_, static_cast<int>(next));
         if (mark.team != static_cast<int>(next))
             return false;
-        // A whole line of values: 48 cells follow, all numbers but at most
-        // one (a value typed over with a word).
+        // A whole line of values: 48 cells follow, none empty, all numbers
+        // but at most two (values typed over with a word).
         const std::size_t after = at + mark.cells;
-        const auto numbers = [&] {
+        const auto lineAfter = [&](const auto& holds) {
             return static_cast<std::size_t>(
                 std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after),
-                              cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holdsNumber));
+                              cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holds));
         };
-        const bool wholeLineFollows = cells.size() >= after + valuesPerLine && numbers() + 1 >= valuesPerLine;
+        constexpr std::size_t wordsTypedOver = 2;
+        const bool wholeLineFollows = cells.size() >= after + valuesPerLine &&
+                                      lineAfter(holdsNumber) + wordsTypedOver >= valuesPerLine &&
+                                      lineAfter([](const Cell& cell) { return isBlank(cell.text); }) == 0;
         const auto numbersToTheEnd = [&] {
             return static_cast<std::size_t>(
                 std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after), cells.end() - 1, holdsNumber));
