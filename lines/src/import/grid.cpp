@@ -186,7 +186,8 @@ private:
         const Mark mark = markAt(cells, at, teams_, static_cast<int>(next));
         if (mark.team != static_cast<int>(next))
             return false;
-        // A whole line of values: 48 cells follow, none empty, all numbers
+        // A whole line of values: 48 cells follow, most of them numbers; after
+        // a blank mark (which padding makes too) none empty and all numbers
         // but at most two (values typed over with a word).
         const std::size_t after = at + mark.cells;
         const auto lineAfter = [&](const auto& holds) {
@@ -195,16 +196,19 @@ private:
                               cells.begin() + static_cast<std::ptrdiff_t>(after + valuesPerLine), holds));
         };
         constexpr std::size_t wordsTypedOver = 2;
-        const bool wholeLineFollows = cells.size() >= after + valuesPerLine &&
-                                      lineAfter(holdsNumber) + wordsTypedOver >= valuesPerLine &&
-                                      lineAfter([](const Cell& cell) { return isBlank(cell.text); }) == 0;
+        const bool blankMark = isBlank(cells[at].text);
+        const bool wholeLineFollows =
+            cells.size() >= after + valuesPerLine &&
+            (blankMark ? lineAfter(holdsNumber) + wordsTypedOver >= valuesPerLine &&
+                             lineAfter([](const Cell& cell) { return isBlank(cell.text); }) == 0
+                       : 2 * lineAfter(holdsNumber) > valuesPerLine);
         const auto numbersToTheEnd = [&] {
             return static_cast<std::size_t>(
                 std::count_if(cells.begin() + static_cast<std::ptrdiff_t>(after), cells.end() - 1, holdsNumber));
         };
         const bool wrappedLineFollows = rowEndsWithSeparator && after + 1 < cells.size() &&
                                         numbersToTheEnd() + 1 >= cells.size() - 1 - after && numbersToTheEnd() > 0;
-        return wholeLineFollows || (!isBlank(cells[at].text) && (!afterANote || wrappedLineFollows));
+        return wholeLineFollows || (!blankMark && (!afterANote || wrappedLineFollows));
     }
 
     const Sheet& sheet_;
