@@ -4,10 +4,10 @@
 # LEAGUE_DELIBERATE_FAULTS (the fuzz build) puts that one wrong store back
 # (LEAGUETOOLS_DELIBERATE_FAULT names it), and the fuzzer runs from the
 # committed seeds less that fault's own, which show it at once; it must find
-# the fault within a number of runs (with -seed=1 the same runs on any
-# machine, so the check does not depend on the machine's speed; each fault
-# is found within the first 60000 runs here, most within 10000, and 200000
-# leave room for a change of the code to move a find later), and within a
+# the fault within a number of runs (with -seed=1 the runs do not depend
+# on the machine's speed, though another build of the same code may take
+# others; each fault is found within the first 60000 runs here, most within
+# 10000, and 200000 leave room for a change to move a find later), and within a
 # time that only guards against a hang. A find counts only where the same
 # input passes with no fault put back; else it is a fault of the reading
 # itself, told with its input (to be mended and seeded), and that fault put
